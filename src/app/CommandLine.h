@@ -1,0 +1,33 @@
+// The runtime's command line.
+//
+//   orvanta [/debug] [--project DIR] [--unattended] [--help] [--version]
+//           [--schema-sql [sqlite|mysql]] [--check] [--run-script FILE.pas]
+//
+// "/debug" counts only as the very first argument and only spelled exactly so: the designer
+// starts the runtime that way. Everything else is an option; anything unknown is an error.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+enum class Command { Run, Help, Version, SchemaSql, Check, RunScript };
+
+struct CommandLine {
+    Command command = Command::Run;
+    bool debug = false;          // first argument was exactly "/debug"
+    bool unattended = false;     // dialogs answered headless, logged to standard error
+    QString projectDir;          // from --project; empty: the executable's folder
+    QString engine = "sqlite";   // for --schema-sql
+    QString scriptFile;          // for --run-script
+    QString error;               // non-empty: the arguments were not understood
+};
+
+// Parses `args` (without the program name). Never fails hard: problems land in `error`.
+CommandLine parseCommandLine(const QStringList& args);
+
+// The text printed by --help.
+QString usageText();
+
+} // namespace orv
