@@ -70,6 +70,7 @@ FormatSettings FormatSettings::forLocale(const QLocale& locale) {
     fs.ShortTimeFormat = qtPatternToDelphi(shortTime);
     // Qt's long time format carries a time-zone name that Delphi patterns do not have.
     fs.LongTimeFormat = qtPatternToDelphi(longTime);
+    fs.LanguageName = locale.name().section(u'_', 0, 0);
     return fs;
 }
 
