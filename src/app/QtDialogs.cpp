@@ -1,9 +1,13 @@
 #include "app/QtDialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace orv {
@@ -94,6 +98,25 @@ std::optional<QString> QtDialogs::folder(const FileRequest& r) {
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+} // namespace orv
+
+namespace orv {
+
+void QtDialogs::showText(const QString& caption, const QString& text, QObject* owner) {
+    QDialog window(ownerWidget(owner));
+    window.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QPlainTextEdit(text, &window);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    layout->addWidget(buttons);
+    window.resize(640, 360);
+    window.exec();
 }
 
 } // namespace orv

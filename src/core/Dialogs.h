@@ -68,6 +68,9 @@ public:
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     virtual std::optional<QString> folder(const FileRequest& request) = 0;
+    // Shows a long read-only text (an SQL statement, a report) in a window whose text can be
+    // selected and copied; returns when the window is closed.
+    virtual void showText(const QString& caption, const QString& text, QObject* owner) = 0;
 };
 
 // The service in use. Until one is installed, an UnattendedDialogs answers.

@@ -40,3 +40,11 @@ ScopedScriptedDialogs::ScopedScriptedDialogs() {
 ScopedScriptedDialogs::~ScopedScriptedDialogs() { setDialogs(std::move(previous_)); }
 
 } // namespace orv
+
+namespace orv {
+
+void ScriptedDialogs::showText(const QString& caption, const QString& text, QObject* owner) {
+    records.append({QStringLiteral("text"), caption, text, MsgIcon::None, 0, owner});
+}
+
+} // namespace orv

@@ -35,3 +35,11 @@ std::optional<QString> UnattendedDialogs::folder(const FileRequest& request) {
 }
 
 } // namespace orv
+
+namespace orv {
+
+void UnattendedDialogs::showText(const QString& caption, const QString& text, QObject*) {
+    log(QStringLiteral("text"), caption, text);
+}
+
+} // namespace orv

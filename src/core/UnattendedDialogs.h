@@ -18,6 +18,7 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QString> folder(const FileRequest& request) override;
+    void showText(const QString& caption, const QString& text, QObject* owner) override;
 
 private:
     void log(const QString& kind, const QString& caption, const QString& text);
