@@ -1,0 +1,26 @@
+#include "db/Connection.h"
+
+namespace orv {
+
+int ResultSet::columnIndex(const QString& name) const {
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList ResultSet::columnNames() const {
+    QStringList names;
+    for (int i = 0; i < columnCount(); ++i)
+        names << columnName(i);
+    return names;
+}
+
+SqlValue Connection::scalar(const QString& sql, const SqlParams& params) {
+    auto rs = query(sql, params);
+    if (!rs || !rs->next())
+        return {};
+    return rs->value(0);
+}
+
+} // namespace orv

@@ -1,0 +1,76 @@
+// The database connection interface shared by the SQLite and the MySQL/MariaDB implementation.
+//
+// Every statement of the runtime is SQL text; values that cannot travel inside the text
+// (pictures and files) are bound as parameters. Errors never throw: a failing call returns
+// false or nullptr and leaves the engine's own error text in lastError().
+//
+// Parameters: a parameter with an empty name binds to the next "?" of the statement; a named
+// parameter ("photo" or ":photo") binds to every ":photo" of the statement. Values are
+// QVariant: null/invalid -> NULL, QByteArray -> blob, integral types -> integer,
+// double -> float, anything else -> its text.
+#pragma once
+
+#include "db/SqlValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace orv {
+
+struct SqlParam {
+    QString name; // empty: positional
+    QVariant value;
+};
+using SqlParams = QList<SqlParam>;
+
+enum class DbEngine { Sqlite, MySql };
+
+// A forward-only cursor over the rows of one query. Owned by the caller; it must not outlive
+// the connection that made it.
+class ResultSet {
+public:
+    virtual ~ResultSet() = default;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // Moves to the next row (the first call moves to the first row). False at the end or on
+    // an error; error() tells which.
+    virtual bool next() = 0;
+    // Value of `column` in the current row; a null value when the column does not exist or
+    // there is no current row.
+    virtual SqlValue value(int column) const = 0;
+    // The engine's error text when next() stopped on an error, else empty.
+    virtual QString error() const = 0;
+
+    // Index of the column named `name` (case-insensitive), -1 when absent.
+    int columnIndex(const QString& name) const;
+    // All column names in order.
+    QStringList columnNames() const;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual DbEngine engine() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Runs a statement that returns no rows. True on success; on failure lastError() holds
+    // the engine's message and nothing was changed by this call beyond what the engine did.
+    virtual bool execute(const QString& sql, const SqlParams& params = {}) = 0;
+    // Runs a query and returns its cursor (owned by the caller), or nullptr on failure.
+    virtual std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) = 0;
+    // Id of the row last inserted on this connection (the engine's own counter), -1 when the
+    // engine does not answer.
+    virtual qint64 lastInsertId() = 0;
+    // Error text of the last failing call, empty after a successful one.
+    virtual QString lastError() const = 0;
+
+    // Convenience: first column of the first row of `sql`, a null value when there is no
+    // row or the query fails (lastError() tells which).
+    SqlValue scalar(const QString& sql, const SqlParams& params = {});
+};
+
+} // namespace orv

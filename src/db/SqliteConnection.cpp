@@ -1,0 +1,308 @@
+#include "db/SqliteConnection.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 3000;
+
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// Binds one value to parameter `index` (1-based) of `stmt`; returns the library's code.
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (isNullValue(v))
+        return sqlite3_bind_null(stmt, index);
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, bytes.constData(),
+                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, text.constData(),
+                                   static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    }
+}
+
+// Binds the parameters that belong to `stmt`: named ones wherever the statement names them,
+// positional ones to the statement's unnamed slots in order, continuing from `*nextPositional`
+// (so a list of positional values spreads over the statements of a multi-statement text).
+int bindParams(sqlite3_stmt* stmt, const SqlParams& params, qsizetype* nextPositional) {
+    const int slotCount = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= slotCount; ++i) {
+        const char* slotName = sqlite3_bind_parameter_name(stmt, i);
+        const QVariant* value = nullptr;
+        if (slotName && slotName[0] != '?') {
+            const QString name = QString::fromUtf8(slotName + 1);
+            for (const SqlParam& p : params) {
+                QString pn =
+                    p.name.startsWith(u':') || p.name.startsWith(u'@') || p.name.startsWith(u'$')
+                        ? p.name.mid(1)
+                        : p.name;
+                if (!p.name.isEmpty() && pn.compare(name, Qt::CaseInsensitive) == 0) {
+                    value = &p.value;
+                    break;
+                }
+            }
+        } else {
+            while (*nextPositional < params.size() && !params[*nextPositional].name.isEmpty())
+                ++*nextPositional;
+            if (*nextPositional < params.size())
+                value = &params[(*nextPositional)++].value;
+        }
+        if (!value)
+            continue; // unbound parameters are NULL, as the library defines
+        const int rc = bindValue(stmt, i, *value);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+bool onlySpaceOrComments(const char* text) {
+    // sqlite3_prepare leaves `tail` at the text after the statement; a tail of blanks,
+    // semicolons or comments holds no further statement.
+    const char* p = text;
+    while (*p) {
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            if (!end)
+                return true;
+            p = end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+class SqliteResultSet final : public ResultSet {
+public:
+    SqliteResultSet(sqlite3_stmt* stmt, int firstStep) : stmt_(stmt), pending_(firstStep) {}
+    ~SqliteResultSet() override { sqlite3_finalize(stmt_); }
+
+    int columnCount() const override { return sqlite3_column_count(stmt_); }
+    QString columnName(int column) const override {
+        const char* name = sqlite3_column_name(stmt_, column);
+        return name ? QString::fromUtf8(name) : QString();
+    }
+    bool next() override {
+        int rc = pending_;
+        pending_ = -1;
+        if (rc < 0) {
+            if (atEnd_)
+                return false;
+            rc = sqlite3_step(stmt_);
+        }
+        onRow_ = rc == SQLITE_ROW;
+        if (rc != SQLITE_ROW) {
+            atEnd_ = true;
+            if (rc != SQLITE_DONE)
+                error_ = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+        }
+        return onRow_;
+    }
+    SqlValue value(int column) const override {
+        if (!onRow_ || column < 0 || column >= columnCount())
+            return {};
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return SqlValue::fromInteger(sqlite3_column_int64(stmt_, column));
+        case SQLITE_FLOAT:
+            return SqlValue::fromFloat(sqlite3_column_double(stmt_, column));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            return SqlValue::fromText(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+            return SqlValue::fromBlob(QByteArray(data, sqlite3_column_bytes(stmt_, column)));
+        }
+        default:
+            return {};
+        }
+    }
+    QString error() const override { return error_; }
+
+private:
+    sqlite3_stmt* stmt_;
+    int pending_; // result of a step already taken by query(), -1 when none
+    bool onRow_ = false;
+    bool atEnd_ = false;
+    QString error_;
+};
+
+} // namespace
+
+SqliteConnection::SqliteConnection() = default;
+
+SqliteConnection::~SqliteConnection() {
+    close();
+}
+
+bool SqliteConnection::fail(const QString& message) {
+    error_ = message;
+    return false;
+}
+
+bool SqliteConnection::failFromDb() {
+    return fail(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not connected"));
+}
+
+bool SqliteConnection::open(const QString& path, bool failIfMissing) {
+    close();
+    error_.clear();
+    if (path.isEmpty())
+        return fail(QStringLiteral("No database file was given."));
+    if (failIfMissing && !QFileInfo::exists(path))
+        return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (!failIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return fail(QStringLiteral("Cannot open the database file %1: %2").arg(path, why));
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+    db_ = db;
+    fileName_ = path;
+    // The probe reads page 1, which is where a foreign file shows itself.
+    if (!execute(QStringLiteral("PRAGMA foreign_keys=ON;")) ||
+        !execute(QStringLiteral("PRAGMA busy_timeout=%1;").arg(kBusyTimeoutMs)) ||
+        !query(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString why = error_;
+        close();
+        return fail(QStringLiteral("Cannot open the database file %1: %2").arg(path, why));
+    }
+    return true;
+}
+
+bool SqliteConnection::setBusyTimeout(int milliseconds) {
+    if (!db_)
+        return fail(QStringLiteral("not connected"));
+    return sqlite3_busy_timeout(db_, milliseconds) == SQLITE_OK || failFromDb();
+}
+
+void SqliteConnection::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
+    if (!db_)
+        return fail(QStringLiteral("not connected"));
+    error_.clear();
+    const QByteArray text = sql.toUtf8();
+    const char* head = text.constData();
+    qsizetype nextPositional = 0;
+    while (head && *head) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, head, -1, &stmt, &tail) != SQLITE_OK)
+            return failFromDb();
+        head = tail;
+        if (!stmt)
+            continue; // blank or comment-only text
+        int rc = bindParams(stmt, params, &nextPositional);
+        if (rc == SQLITE_OK) {
+            do {
+                rc = sqlite3_step(stmt);
+            } while (rc == SQLITE_ROW);
+        }
+        if (rc != SQLITE_DONE) {
+            failFromDb();
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        sqlite3_finalize(stmt);
+    }
+    return true;
+}
+
+std::unique_ptr<ResultSet> SqliteConnection::query(const QString& sql, const SqlParams& params) {
+    if (!db_) {
+        fail(QStringLiteral("not connected"));
+        return nullptr;
+    }
+    error_.clear();
+    const QByteArray text = sql.toUtf8();
+    const char* head = text.constData();
+    qsizetype nextPositional = 0;
+    // Statements before the last one run to completion; the last one is the cursor.
+    while (head && *head) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, head, -1, &stmt, &tail) != SQLITE_OK) {
+            failFromDb();
+            return nullptr;
+        }
+        head = tail;
+        if (!stmt)
+            continue;
+        int rc = bindParams(stmt, params, &nextPositional);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const bool last = onlySpaceOrComments(head);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            failFromDb();
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (last)
+            return std::make_unique<SqliteResultSet>(stmt, rc);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            failFromDb();
+            return nullptr;
+        }
+    }
+    fail(QStringLiteral("The query text holds no statement."));
+    return nullptr;
+}
+
+qint64 SqliteConnection::lastInsertId() {
+    if (!db_)
+        return -1;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+} // namespace orv
