@@ -18,6 +18,39 @@ QChar firstSeparator(const QString& pattern, QChar fallback) {
     return fallback;
 }
 
+// `text` with every kind of space Qt puts into money amounts turned into a plain space.
+QString plainSpaces(QString text) {
+    for (QChar& c : text)
+        if (c.isSpace())
+            c = u' ';
+    return text;
+}
+
+// Fills the money layout of `fs` from how `locale` writes one unit and minus one unit.
+void fillCurrency(FormatSettings& fs, const QLocale& locale) {
+    const QString symbol = locale.currencySymbol(QLocale::CurrencySymbol);
+    if (symbol.isEmpty())
+        return; // the C locale has no money conventions: keep the defaults
+    fs.CurrencyString = symbol;
+    const QString positive = plainSpaces(locale.toCurrencyString(1.0, symbol, 0));
+    const QString negative = plainSpaces(locale.toCurrencyString(-1.0, symbol, 0));
+    static const char* const positiveLayouts[] = {"$1", "1$", "$ 1", "1 $"};
+    static const char* const negativeLayouts[] = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
+                                                  "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
+                                                  "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const auto expand = [&symbol](const char* layout) {
+        return QString::fromLatin1(layout).replace(u'$', symbol);
+    };
+    for (int i = 0; i < 4; ++i)
+        if (expand(positiveLayouts[i]) == positive)
+            fs.CurrencyFormat = i;
+    for (int i = 0; i < 16; ++i)
+        if (expand(negativeLayouts[i]) == negative)
+            fs.NegCurrFormat = i;
+    fs.CurrencyDecimals = qBound(
+        0, locale.toCurrencyString(1.0, symbol).section(locale.decimalPoint(), 1).count(u'0'), 4);
+}
+
 } // namespace
 
 QString qtPatternToDelphi(const QString& qtPattern) {
@@ -36,9 +69,15 @@ QString qtPatternToDelphi(const QString& qtPattern) {
             continue;
         }
         switch (c.unicode()) {
-        case u'M': out += u'm'; break;
-        case u'm': out += u'n'; break;
-        case u'H': out += u'h'; break;
+        case u'M':
+            out += u'm';
+            break;
+        case u'm':
+            out += u'n';
+            break;
+        case u'H':
+            out += u'h';
+            break;
         case u'A':
         case u'a': {
             const bool upper = c == u'A';
@@ -47,8 +86,10 @@ QString qtPatternToDelphi(const QString& qtPattern) {
             out += upper ? QStringLiteral("AMPM") : QStringLiteral("ampm");
             break;
         }
-        case u't': break; // time zone: no Delphi equivalent
-        default: out += c;
+        case u't':
+            break; // time zone: no Delphi equivalent
+        default:
+            out += c;
         }
     }
     return out.trimmed();
@@ -71,6 +112,8 @@ FormatSettings FormatSettings::forLocale(const QLocale& locale) {
     // Qt's long time format carries a time-zone name that Delphi patterns do not have.
     fs.LongTimeFormat = qtPatternToDelphi(longTime);
     fs.LanguageName = locale.name().section(u'_', 0, 0);
+    fs.Locale = locale;
+    fillCurrency(fs, locale);
     return fs;
 }
 

@@ -21,7 +21,17 @@ struct FormatSettings {
     QString LongDateFormat = "dddd, MMMM d, yyyy";
     QString ShortTimeFormat = "h:nn AMPM";
     QString LongTimeFormat = "h:nn:ss AMPM";
-    QString LanguageName;        // ISO 639 code of the locale's language, e.g. "ru"
+    QString LanguageName; // ISO 639 code of the locale's language, e.g. "ru"
+    // Money: symbol, its place for positive (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $") and negative
+    // amounts (the sixteen Delphi NegCurrFormat layouts, 0 "($1)" .. 15 "(1 $)"), decimals.
+    QString CurrencyString = "$";
+    int CurrencyFormat = 0;
+    int NegCurrFormat = 1;
+    int CurrencyDecimals = 2;
+    // Two-digit years typed by the user fall within this many years around the current year.
+    int TwoDigitYearCenturyWindow = 50;
+    // Source of month and day names and of the AM/PM texts.
+    QLocale Locale = QLocale(QLocale::English, QLocale::UnitedStates);
 
     // Builds the formats of `locale`, converting Qt's date pattern letters to Delphi's.
     static FormatSettings forLocale(const QLocale& locale);
