@@ -69,15 +69,9 @@ QString qtPatternToDelphi(const QString& qtPattern) {
             continue;
         }
         switch (c.unicode()) {
-        case u'M':
-            out += u'm';
-            break;
-        case u'm':
-            out += u'n';
-            break;
-        case u'H':
-            out += u'h';
-            break;
+        case u'M': out += u'm'; break;
+        case u'm': out += u'n'; break;
+        case u'H': out += u'h'; break;
         case u'A':
         case u'a': {
             const bool upper = c == u'A';
@@ -86,10 +80,8 @@ QString qtPatternToDelphi(const QString& qtPattern) {
             out += upper ? QStringLiteral("AMPM") : QStringLiteral("ampm");
             break;
         }
-        case u't':
-            break; // time zone: no Delphi equivalent
-        default:
-            out += c;
+        case u't': break; // time zone: no Delphi equivalent
+        default: out += c;
         }
     }
     return out.trimmed();
