@@ -22,3 +22,16 @@ function(orv_unit_tests name)
     TEST_PREFIX "${name}.")
 endfunction()
 include(GoogleTest)
+
+# orv_gui_tests(NAME DEPS ...): like orv_unit_tests, but main() creates a QApplication first,
+# so tests can create widgets (offscreen under CTest).
+function(orv_gui_tests name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
+  target_link_libraries(${name} PRIVATE orv_options GTest::gtest Qt6::Widgets Qt6::Test ${ARGN})
+  target_compile_definitions(${name} PRIVATE ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime"
+    TEST_PREFIX "${name}.")
+endfunction()
