@@ -38,8 +38,8 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.projectDir = args[++i];
         } else if (a == QLatin1String("--schema-sql")) {
             setCommand(cl, Command::SchemaSql, a);
-            if (hasNext && (args[i + 1] == QLatin1String("sqlite") ||
-                            args[i + 1] == QLatin1String("mysql")))
+            if (hasNext &&
+                (args[i + 1] == QLatin1String("sqlite") || args[i + 1] == QLatin1String("mysql")))
                 cl.engine = args[++i];
         } else if (a == QLatin1String("--check")) {
             setCommand(cl, Command::Check, a);

@@ -16,12 +16,12 @@ enum class Command { Run, Help, Version, SchemaSql, Check, RunScript };
 
 struct CommandLine {
     Command command = Command::Run;
-    bool debug = false;          // first argument was exactly "/debug"
-    bool unattended = false;     // dialogs answered headless, logged to standard error
-    QString projectDir;          // from --project; empty: the executable's folder
-    QString engine = "sqlite";   // for --schema-sql
-    QString scriptFile;          // for --run-script
-    QString error;               // non-empty: the arguments were not understood
+    bool debug = false;        // first argument was exactly "/debug"
+    bool unattended = false;   // dialogs answered headless, logged to standard error
+    QString projectDir;        // from --project; empty: the executable's folder
+    QString engine = "sqlite"; // for --schema-sql
+    QString scriptFile;        // for --run-script
+    QString error;             // non-empty: the arguments were not understood
 };
 
 // Parses `args` (without the program name). Never fails hard: problems land in `error`.

@@ -26,21 +26,26 @@ struct ButtonMap {
 };
 
 constexpr ButtonMap kButtons[] = {
-    {MbOk, QMessageBox::Ok},         {MbCancel, QMessageBox::Cancel},
-    {MbAbort, QMessageBox::Abort},   {MbRetry, QMessageBox::Retry},
-    {MbIgnore, QMessageBox::Ignore}, {MbYes, QMessageBox::Yes},
-    {MbNo, QMessageBox::No},         {MbAll, QMessageBox::YesToAll},
+    {MbOk, QMessageBox::Ok},           {MbCancel, QMessageBox::Cancel},
+    {MbAbort, QMessageBox::Abort},     {MbRetry, QMessageBox::Retry},
+    {MbIgnore, QMessageBox::Ignore},   {MbYes, QMessageBox::Yes},
+    {MbNo, QMessageBox::No},           {MbAll, QMessageBox::YesToAll},
     {MbNoToAll, QMessageBox::NoToAll}, {MbYesToAll, QMessageBox::YesToAll},
-    {MbClose, QMessageBox::Close},   {MbHelp, QMessageBox::Help},
+    {MbClose, QMessageBox::Close},     {MbHelp, QMessageBox::Help},
 };
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -79,7 +84,8 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
-    const QString path = QFileDialog::getOpenFileName(ownerWidget(r.owner), r.caption, start, r.filter);
+    const QString path =
+        QFileDialog::getOpenFileName(ownerWidget(r.owner), r.caption, start, r.filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -87,14 +93,16 @@ std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
 
 std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
-    const QString path = QFileDialog::getSaveFileName(ownerWidget(r.owner), r.caption, start, r.filter);
+    const QString path =
+        QFileDialog::getSaveFileName(ownerWidget(r.owner), r.caption, start, r.filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
 std::optional<QString> QtDialogs::folder(const FileRequest& r) {
-    const QString path = QFileDialog::getExistingDirectory(ownerWidget(r.owner), r.caption, r.folder);
+    const QString path =
+        QFileDialog::getExistingDirectory(ownerWidget(r.owner), r.caption, r.folder);
     if (path.isEmpty())
         return std::nullopt;
     return path;

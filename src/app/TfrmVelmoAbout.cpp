@@ -5,11 +5,15 @@
 #include <QVBoxLayout>
 
 // Resources of a static library must be registered by hand, outside any namespace.
-static void initAppResources() { Q_INIT_RESOURCE(app); }
+static void initAppResources() {
+    Q_INIT_RESOURCE(app);
+}
 
 namespace orv {
 
-QString TfrmVelmoAbout::productUrl() { return QStringLiteral("https://orvanta.org/"); }
+QString TfrmVelmoAbout::productUrl() {
+    return QStringLiteral("https://orvanta.org/");
+}
 
 TfrmVelmoAbout::TfrmVelmoAbout(QWidget* parent) : QDialog(parent) {
     initAppResources();
@@ -17,13 +21,13 @@ TfrmVelmoAbout::TfrmVelmoAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
     auto* layout = new QVBoxLayout(this);
     auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap(QStringLiteral(":/orvanta/logo.svg")).scaled(
-        96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(QPixmap(QStringLiteral(":/orvanta/logo.svg"))
+                           .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
-    auto* product = new QLabel(
-        QStringLiteral("Orvanta runtime %1<br><a href=\"%2\">%2</a>").arg(QStringLiteral(ORV_VERSION), productUrl()),
-        this);
+    auto* product = new QLabel(QStringLiteral("Orvanta runtime %1<br><a href=\"%2\">%2</a>")
+                                   .arg(QStringLiteral(ORV_VERSION), productUrl()),
+                               this);
     product->setObjectName(QStringLiteral("lblProduct"));
     product->setAlignment(Qt::AlignCenter);
     product->setTextFormat(Qt::RichText);

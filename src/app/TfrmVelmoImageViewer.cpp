@@ -53,7 +53,9 @@ void TfrmVelmoImageViewer::keyReleaseEvent(QKeyEvent* event) {
         QWidget::keyReleaseEvent(event);
 }
 
-void TfrmVelmoImageViewer::mouseDoubleClickEvent(QMouseEvent*) { close(); }
+void TfrmVelmoImageViewer::mouseDoubleClickEvent(QMouseEvent*) {
+    close();
+}
 
 void TfrmVelmoImageViewer::closeEvent(QCloseEvent* event) {
     picture_ = QPixmap();

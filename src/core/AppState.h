@@ -16,16 +16,16 @@
 namespace orv {
 
 struct AppState {
-    QString ProjectFolder;        // folder of forms.xml, with trailing separator
-    QString SettingsFolder;       // folder of settings.ini, with trailing separator
-    QString DatabaseFile;         // SQLite file in use (SQLite only)
-    bool IsMySQL = false;         // settings key DBMS is exactly "mysql"
-    QString SqlQuote = "\"";      // identifier quote of the engine in use
-    bool ScriptEnabled = false;   // forms.xml main node has ScriptEnabled true
+    QString ProjectFolder;             // folder of forms.xml, with trailing separator
+    QString SettingsFolder;            // folder of settings.ini, with trailing separator
+    QString DatabaseFile;              // SQLite file in use (SQLite only)
+    bool IsMySQL = false;              // settings key DBMS is exactly "mysql"
+    QString SqlQuote = "\"";           // identifier quote of the engine in use
+    bool ScriptEnabled = false;        // forms.xml main node has ScriptEnabled true
     bool DisableConnectDialog = false; // "{$MySQL disable_connectdialog}" found in the script
     bool DatabaseConnected = false;    // the database answered the start-up probe
-    bool DebugMode = false;       // first command-line parameter was exactly "/debug"
-    QString ExecutableName;       // file name of the running executable, with extension
+    bool DebugMode = false;            // first command-line parameter was exactly "/debug"
+    QString ExecutableName;            // file name of the running executable, with extension
 };
 
 // The one instance for this process. Tests may assign a fresh AppState{} to reset it.

@@ -38,7 +38,8 @@ std::unique_ptr<DesignerLink> DesignerLink::open(quint32 mainWindowId, quint32 d
     if (fd < 0)
         return nullptr;
     const bool sized = ftruncate(fd, kSize) == 0;
-    void* block = sized ? mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    void* block =
+        sized ? mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     close(fd);
     if (block == MAP_FAILED)
         return nullptr;
@@ -76,7 +77,8 @@ QByteArray DesignerLink::encodeError(const QString& message, int line, int colum
 
 void DesignerLink::reportError(const QString& message, int line, int column) {
     const QByteArray tail = encodeError(message, line, column);
-    std::memcpy(static_cast<char*>(d->block) + 8, tail.constData(), static_cast<size_t>(tail.size()));
+    std::memcpy(static_cast<char*>(d->block) + 8, tail.constData(),
+                static_cast<size_t>(tail.size()));
 }
 
 QByteArray DesignerLink::contents() const {

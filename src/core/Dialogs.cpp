@@ -22,7 +22,9 @@ MsgButton defaultAnswer(const MessageRequest& request) {
     return MbOk;
 }
 
-Dialogs& dialogs() { return *current(); }
+Dialogs& dialogs() {
+    return *current();
+}
 
 std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> service) {
     Q_ASSERT(service);

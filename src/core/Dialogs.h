@@ -39,9 +39,9 @@ struct MessageRequest {
     QString caption;
     QString text;
     MsgIcon icon = MsgIcon::None;
-    int buttons = MbOk;            // set of MsgButton
+    int buttons = MbOk;               // set of MsgButton
     MsgButton defaultButton = MbNone; // MbNone: the first button in the set
-    QObject* owner = nullptr;      // window the box belongs to, or none
+    QObject* owner = nullptr;         // window the box belongs to, or none
 };
 
 // The button a box answers with when the user just presses Enter: the request's default,
@@ -50,9 +50,9 @@ MsgButton defaultAnswer(const MessageRequest& request);
 
 struct FileRequest {
     QString caption;
-    QString folder;      // initial folder
-    QString fileName;    // initial file name
-    QString filter;      // "Pictures (*.png *.jpg);;All (*)"
+    QString folder;   // initial folder
+    QString fileName; // initial file name
+    QString filter;   // "Pictures (*.png *.jpg);;All (*)"
     QObject* owner = nullptr;
 };
 
@@ -79,7 +79,7 @@ Dialogs& dialogs();
 std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> service);
 
 // Shorthand for the common box: text, caption, icon, buttons; returns the button chosen.
-MsgButton showMessage(const QString& text, const QString& caption, MsgIcon icon,
-                      int buttons = MbOk, QObject* owner = nullptr);
+MsgButton showMessage(const QString& text, const QString& caption, MsgIcon icon, int buttons = MbOk,
+                      QObject* owner = nullptr);
 
 } // namespace orv

@@ -73,7 +73,8 @@ PackReadResult readPack(const QByteArray& bytes) {
     }
     for (qint32 i = 0; i < count; ++i) {
         const auto fail = [&](const QString& why) {
-            result.error = QStringLiteral("file pack entry %1 of %2: %3").arg(i + 1).arg(count).arg(why);
+            result.error =
+                QStringLiteral("file pack entry %1 of %2: %3").arg(i + 1).arg(count).arg(why);
         };
         qint32 nameLength = 0;
         if (!r.readInt32(nameLength) || nameLength < 0 || bytes.size() - r.pos < nameLength) {
@@ -90,9 +91,11 @@ PackReadResult readPack(const QByteArray& bytes) {
         }
         if (size >= 0) {
             QByteArray data;
-            const qsizetype used = inflateOne(bytes.constData() + r.pos, bytes.size() - r.pos, data, size);
+            const qsizetype used =
+                inflateOne(bytes.constData() + r.pos, bytes.size() - r.pos, data, size);
             if (used < 0) {
-                fail(QStringLiteral("the compressed data of \"%1\" is corrupt or truncated").arg(entry.name));
+                fail(QStringLiteral("the compressed data of \"%1\" is corrupt or truncated")
+                         .arg(entry.name));
                 return result;
             }
             r.pos += used;

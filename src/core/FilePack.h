@@ -18,13 +18,13 @@
 namespace orv {
 
 struct PackEntry {
-    QString name;                    // names are written as UTF-8; see readPack for reading
-    std::optional<QByteArray> data;  // nothing: an empty entry (size -1)
+    QString name;                   // names are written as UTF-8; see readPack for reading
+    std::optional<QByteArray> data; // nothing: an empty entry (size -1)
 };
 
 struct PackReadResult {
-    QList<PackEntry> entries;        // the entries read before any error
-    QString error;                   // empty when the whole pack was read
+    QList<PackEntry> entries; // the entries read before any error
+    QString error;            // empty when the whole pack was read
 };
 
 // Reads a pack from memory. A name that is valid UTF-8 is taken as such, otherwise as
@@ -40,7 +40,7 @@ QByteArray writePack(const QList<PackEntry>& entries, int level = 6);
 struct PackPictureName {
     QString form;
     QString control;
-    QString extension;               // lower case
+    QString extension; // lower case
 };
 std::optional<PackPictureName> parsePackPictureName(const QString& name);
 

@@ -18,7 +18,8 @@ ProjectLocation locateProject(const QString& executableFolder, const QString& pr
         return result;
     }
     if (QFileInfo::exists(QDir(executableFolder).filePath(QStringLiteral("forms.xml")))) {
-        result.folder = withTrailingSeparator(QDir::cleanPath(QDir(executableFolder).absolutePath()));
+        result.folder =
+            withTrailingSeparator(QDir::cleanPath(QDir(executableFolder).absolutePath()));
         return result;
     }
     result.error = QStringLiteral("no project: %1 holds no forms.xml; name the project folder "

@@ -6,8 +6,8 @@
 namespace orv {
 
 struct ProjectLocation {
-    QString folder;   // absolute, with trailing separator; empty on error
-    QString error;    // why no project folder could be chosen
+    QString folder; // absolute, with trailing separator; empty on error
+    QString error;  // why no project folder could be chosen
 };
 
 // Chooses the project folder: `projectOption` (from --project) when given, otherwise

@@ -37,7 +37,9 @@ ScopedScriptedDialogs::ScopedScriptedDialogs() {
     previous_ = setDialogs(std::move(owned));
 }
 
-ScopedScriptedDialogs::~ScopedScriptedDialogs() { setDialogs(std::move(previous_)); }
+ScopedScriptedDialogs::~ScopedScriptedDialogs() {
+    setDialogs(std::move(previous_));
+}
 
 } // namespace orv
 

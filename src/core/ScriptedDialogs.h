@@ -12,9 +12,9 @@ namespace orv {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Record {
-        QString kind;     // "message", "input", "open", "save", "folder"
+        QString kind; // "message", "input", "open", "save", "folder"
         QString caption;
-        QString text;     // message text or input prompt
+        QString text; // message text or input prompt
         MsgIcon icon = MsgIcon::None;
         int buttons = 0;
         QObject* owner = nullptr;
