@@ -1,0 +1,62 @@
+#include "core/settings/GridLayouts.h"
+
+#include "core/Dialogs.h"
+#include "core/settings/SettingsLocation.h"
+
+namespace orv {
+
+namespace {
+
+const QString kGrids = QStringLiteral("Grids");
+
+QString prefix(const GridLayout& g) {
+    return g.formName + QLatin1Char('.') + g.gridName + QLatin1Char('.');
+}
+
+} // namespace
+
+void RestoreGridLayouts(QList<GridLayout>& grids, const ProfileIni& settings) {
+    for (GridLayout& g : grids) {
+        const QString p = prefix(g);
+        g.columnsToAdd = qMax(0, settings.readInteger(kGrids, p + QStringLiteral("ColCount"), 0));
+        const int columns = qMax(0, g.columnCount) + g.columnsToAdd;
+        g.widths = QList<int>(columns, -1);
+        for (int n = 0; n < columns; ++n) {
+            int width = 0;
+            if (ProfileIni::parseInteger(settings.readString(kGrids, p + QString::number(n)),
+                                         &width))
+                g.widths[n] = width;
+        }
+    }
+}
+
+void RestoreGridLayouts(QList<GridLayout>& grids) {
+    RestoreGridLayouts(grids, ProfileIni(currentSettingsFile()));
+}
+
+bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings) {
+    const QString check = QStringLiteral("check");
+    if (!settings.writeString(check, check, check) || !settings.eraseSection(check)) {
+        showMessage(settings.errorString(), QStringLiteral("Error"), MsgIcon::Error);
+        return false;
+    }
+    bool ok = true;
+    for (const GridLayout& g : grids) {
+        if (!g.used)
+            continue;
+        const QString p = prefix(g);
+        QList<QPair<QString, QString>> values;
+        values.append({p + QStringLiteral("ColCount"), QString::number(g.columnCount)});
+        for (int n = 0; n < g.widths.size(); ++n)
+            values.append({p + QString::number(n), QString::number(g.widths[n])});
+        ok = settings.writeStrings(kGrids, values) && ok;
+    }
+    return ok;
+}
+
+bool SaveGridLayouts(const QList<GridLayout>& grids) {
+    ProfileIni settings(currentSettingsFile());
+    return SaveGridLayouts(grids, settings);
+}
+
+} // namespace orv
