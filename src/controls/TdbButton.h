@@ -1,0 +1,54 @@
+// A push button that runs one of the record actions (search, save, report ...) when clicked.
+// The action itself is carried out elsewhere; the button holds what the action needs.
+#pragma once
+
+#include "controls/PropertyMacros.h"
+#include "controls/VclTypes.h"
+
+#include <QPushButton>
+
+namespace orv {
+
+class TdbButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
+    ORV_PROP(vcl::TButtonStyle, Style, vcl::TButtonStyle::bsPushButton)
+    ORV_PROP(bool, Cancel, false)
+    ORV_PROP(QString, dbIconName, QStringLiteral("none"))
+    ORV_PROP(vcl::TActionDbType, dbActionType, vcl::TActionDbType::adbSearch)
+    ORV_PROP(vcl::TReportOpenIn, dbReportOpenIn, vcl::TReportOpenIn::rpoPreview)
+    ORV_PROP(QString, dbGeneralTable, QString())
+    ORV_PROP(int, dbGeneralTableId, 0)
+    ORV_PROP(QString, dbParentTable, QString())
+    ORV_PROP(int, dbParentTableId, -1)
+    ORV_PROP(QString, dbListControls, QString())
+    ORV_PROP(QString, dbListFields, QString())
+    ORV_PROP(QString, dbListFieldsNames, QString())
+    ORV_PROP(QString, dbListFooters, QString())
+    ORV_PROP(QString, dbResultControl, QString())
+    ORV_PROP(QString, dbFormName, QString())
+    ORV_PROP(QString, dbSQL, QString())
+    ORV_PROP(QString, dbCustomOrderBy, QString())
+    ORV_PROP(QString, dbSortField, QString())
+    ORV_PROP(bool, dbSortAsc, true)
+    ORV_PROP(bool, dbConfirmDelete, false)
+    ORV_PROP(bool, dbCloseFormAfterSave, true)
+    ORV_PROP(bool, dbCheckNotNull, true)
+    ORV_PROP(bool, dbDoCloseForm, true)
+    ORV_PROP(bool, dbDontResetID, false)
+    ORV_PROP(QString, dbReportFile, QString())
+    ORV_PROP(vcl::TImageAlignment, ImageAlignment, vcl::TImageAlignment::iaLeft)
+    ORV_PROP(QString, CommandLinkHint, QString())
+    ORV_PROP(bool, WordWrap, false)
+    ORV_EVENT(dbOnClick)
+    ORV_EVENT(dbOnAfterClick)
+    ORV_FOCUS_EVENTS
+    ORV_KEY_EVENTS
+    ORV_MOUSE_EVENTS
+
+public:
+    explicit TdbButton(QWidget* parent = nullptr);
+};
+
+} // namespace orv

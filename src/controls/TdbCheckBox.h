@@ -1,0 +1,46 @@
+// A check box bound to a boolean field; the grayed state stands for "no value".
+#pragma once
+
+#include "controls/PropertyMacros.h"
+#include "controls/VclTypes.h"
+
+#include <QCheckBox>
+
+namespace orv {
+
+class TdbCheckBox : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool AllowGrayed READ isTristate WRITE setTristate)
+    Q_PROPERTY(vcl::TCheckBoxState dbDefaultState READ dbDefaultState WRITE setdbDefaultState)
+    Q_PROPERTY(vcl::TCheckBoxState State READ state WRITE setState)
+    Q_PROPERTY(vcl::TLeftRight Alignment READ alignment WRITE setAlignment)
+    ORV_PROP(QString, dbTable, QString())
+    ORV_PROP(QString, dbField, QString())
+    ORV_PROP(QString, dbIncremSearch, QString())
+    ORV_PROP(bool, WordWrap, false)
+    ORV_EVENT(dbOnClick)
+    ORV_FOCUS_EVENTS
+    ORV_KEY_EVENTS
+    ORV_MOUSE_EVENTS
+
+public:
+    explicit TdbCheckBox(QWidget* parent = nullptr);
+
+    // The state of a new record; setting it also puts the box in that state.
+    vcl::TCheckBoxState dbDefaultState() const { return defaultState_; }
+    void setdbDefaultState(vcl::TCheckBoxState state);
+
+    vcl::TCheckBoxState state() const;
+    void setState(vcl::TCheckBoxState state);
+
+    // taRightJustify (the default) puts the caption right of the box, taLeftJustify left of it.
+    vcl::TLeftRight alignment() const { return alignment_; }
+    void setAlignment(vcl::TLeftRight alignment);
+
+private:
+    vcl::TCheckBoxState defaultState_ = vcl::TCheckBoxState::cbUnchecked;
+    vcl::TLeftRight alignment_ = vcl::TLeftRight::taRightJustify;
+};
+
+} // namespace orv

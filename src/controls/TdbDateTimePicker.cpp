@@ -1,0 +1,125 @@
+#include "controls/TdbDateTimePicker.h"
+#include "core/FormatSettings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace orv {
+
+namespace {
+
+// Designer picker patterns use the same letters as Qt except the AM/PM marker.
+QString pickerPatternToQt(QString pattern) {
+    pattern.replace(QLatin1String("tt"), QLatin1String("AP"));
+    return pattern;
+}
+
+// Qt pattern of one of the locale's Delphi-lettered formats (m = month, n = minute).
+QString delphiPatternToQt(const QString& delphi) {
+    QString out;
+    for (int i = 0; i < delphi.size(); ++i) {
+        const QChar c = delphi.at(i);
+        if (c == u'm')
+            out += u'M';
+        else if (c == u'n')
+            out += u'm';
+        else if (delphi.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("AP");
+            i += 3;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+TdbDateTimePicker::TdbDateTimePicker(QWidget* parent)
+    : QDateTimeEdit(QDateTime::currentDateTime(), parent), checkBox_(new QCheckBox(this)) {
+    setCalendarPopup(true);
+    checkBox_->setFocusPolicy(Qt::NoFocus);
+    checkBox_->hide();
+    connect(checkBox_, &QCheckBox::toggled, this, [this](bool on) {
+        // An unchecked picker has no value: its text is shown greyed and cannot be edited.
+        lineEdit()->setEnabled(on || !showCheckbox_);
+    });
+    updateDisplayFormat();
+}
+
+void TdbDateTimePicker::setdbKind(const QString& kind) {
+    kindText_ = kind;
+    if (kind == QLatin1String("dtkTime")) {
+        kind_ = vcl::TDateTimeKind::dtkTime;
+    } else {
+        kind_ = vcl::TDateTimeKind::dtkDate;
+        if (kind == QLatin1String("dtkMonthYear")) {
+            setDateMode(vcl::TDTDateMode::dmUpDown);
+            setDateTime(QDateTime::currentDateTime());
+        }
+    }
+    updateDisplayFormat();
+}
+
+void TdbDateTimePicker::setFormat(const QString& format) {
+    format_ = format;
+    updateDisplayFormat();
+}
+
+void TdbDateTimePicker::setDateFormat(vcl::TDTDateFormat f) {
+    dateFormat_ = f;
+    updateDisplayFormat();
+}
+
+void TdbDateTimePicker::setDateMode(vcl::TDTDateMode mode) {
+    dateMode_ = mode;
+    setCalendarPopup(mode == vcl::TDTDateMode::dmComboBox && kind_ == vcl::TDateTimeKind::dtkDate);
+}
+
+void TdbDateTimePicker::updateDisplayFormat() {
+    const FormatSettings& fs = formatSettings();
+    QString pattern;
+    if (!format_.isEmpty())
+        pattern = pickerPatternToQt(format_);
+    else if (kind_ == vcl::TDateTimeKind::dtkTime)
+        pattern = delphiPatternToQt(fs.LongTimeFormat);
+    else if (kindText_ == QLatin1String("dtkMonthYear"))
+        pattern = QStringLiteral("MMMM yyyy");
+    else
+        pattern = delphiPatternToQt(dateFormat_ == vcl::TDTDateFormat::dfLong ? fs.LongDateFormat
+                                                                              : fs.ShortDateFormat);
+    setDisplayFormat(pattern);
+    setCalendarPopup(dateMode_ == vcl::TDTDateMode::dmComboBox &&
+                     kind_ == vcl::TDateTimeKind::dtkDate);
+}
+
+void TdbDateTimePicker::setShowCheckbox(bool on) {
+    showCheckbox_ = on;
+    checkBox_->setVisible(on);
+    placeCheckBox();
+    lineEdit()->setEnabled(checkBox_->isChecked() || !on);
+}
+
+bool TdbDateTimePicker::checked() const { return !showCheckbox_ || checkBox_->isChecked(); }
+
+void TdbDateTimePicker::setChecked(bool on) {
+    checkBox_->setChecked(on);
+    lineEdit()->setEnabled(on || !showCheckbox_);
+}
+
+void TdbDateTimePicker::setdbDefaultChecked(bool on) {
+    defaultChecked_ = on;
+    setChecked(on);
+}
+
+void TdbDateTimePicker::resizeEvent(QResizeEvent* event) {
+    QDateTimeEdit::resizeEvent(event);
+    placeCheckBox();
+}
+
+void TdbDateTimePicker::placeCheckBox() {
+    const QSize hint = checkBox_->sizeHint();
+    checkBox_->setGeometry(3, (height() - hint.height()) / 2, hint.width(), hint.height());
+    lineEdit()->setTextMargins(showCheckbox_ ? hint.width() + 2 : 0, 0, 0, 0);
+}
+
+} // namespace orv

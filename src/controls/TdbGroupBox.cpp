@@ -1,0 +1,7 @@
+#include "controls/TdbGroupBox.h"
+
+namespace orv {
+
+TdbGroupBox::TdbGroupBox(QWidget* parent) : QGroupBox(parent) {}
+
+} // namespace orv
