@@ -1,0 +1,63 @@
+// Connection to a MySQL or MariaDB server through MariaDB Connector/C.
+//
+// The session speaks utf8mb4. Statements without parameters go over the text protocol;
+// statements with parameters are prepared, so pictures and files travel as bytes and never
+// inside the SQL text. Values come back typed by the column: integers, floats (DECIMAL too),
+// date-times as day counts, binary columns as bytes, everything else as text.
+//
+// States: disconnected --connectTo()--> connected --close()--> disconnected. A failed connect
+// leaves it disconnected with the server's (or client library's) error text in lastError().
+#pragma once
+
+#include "db/Connection.h"
+
+struct st_mysql;
+
+namespace orv {
+
+struct MySqlOptions {
+    QString server = QStringLiteral("localhost");
+    int port = 3306;
+    QString user;
+    QString password;
+    QString database; // may be empty: connect to the server only (to list databases)
+    int connectTimeoutSeconds = 10;
+};
+
+class MySqlConnection final : public Connection {
+public:
+    MySqlConnection();
+    ~MySqlConnection() override;
+    MySqlConnection(const MySqlConnection&) = delete;
+    MySqlConnection& operator=(const MySqlConnection&) = delete;
+
+    // Connects with `options`, closing an earlier session first. False on failure.
+    bool connectTo(const MySqlOptions& options);
+    // The options of the last connectTo() (the password included, never shown or logged).
+    const MySqlOptions& options() const { return options_; }
+    // Names of the databases the server shows to this user, in the server's order.
+    // Empty with lastError() set on failure.
+    QStringList databases();
+    // Makes `name` the current database of the session.
+    bool selectDatabase(const QString& name);
+
+    DbEngine engine() const override { return DbEngine::MySql; }
+    bool isOpen() const override { return mysql_ != nullptr; }
+    void close() override;
+    bool execute(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) override;
+    qint64 lastInsertId() override;
+    QString lastError() const override { return error_; }
+
+private:
+    bool fail(const QString& message);
+    bool failFromServer();
+    std::unique_ptr<ResultSet> runPrepared(const QString& sql, const SqlParams& params,
+                                           bool wantRows);
+
+    st_mysql* mysql_ = nullptr;
+    MySqlOptions options_;
+    QString error_;
+};
+
+} // namespace orv

@@ -1,0 +1,137 @@
+// MySQL/MariaDB connection against the real private server.
+#include "MySqlTestServer.h"
+#include "core/rtl/RtlDateTime.h"
+#include "db/ParameterMarkers.h"
+
+using namespace orv;
+using orv::test::MySqlFixture;
+
+namespace {
+
+TEST(MySqlConnect, RefusedPasswordAndDownServerGiveTheClientsErrorText) {
+    bool ok = false;
+    MySqlOptions o = test::mySqlServerOptions(&ok);
+    if (!ok)
+        GTEST_SKIP() << ORV_SKIP_WITHOUT_MYSQL_REASON;
+    MySqlConnection db;
+    o.password += QStringLiteral("-wrong");
+    EXPECT_FALSE(db.connectTo(o));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("Access denied")))
+        << db.lastError().toStdString();
+
+    // Port 1 on the loopback: nothing listens there, the connection is refused at once.
+    o.port = 1;
+    EXPECT_FALSE(db.connectTo(o));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("Can't connect")))
+        << db.lastError().toStdString();
+}
+
+TEST_F(MySqlFixture, ListsDatabasesIncludingItsOwn) {
+    EXPECT_TRUE(db.databases().contains(dbName));
+}
+
+TEST_F(MySqlFixture, ValuesAreTypedByColumn) {
+    ASSERT_TRUE(db.execute(QStringLiteral(
+        "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT, i INTEGER NULL,"
+        " r REAL NULL, d DATE NULL, tm TIME NULL, dt DATETIME NULL, s TEXT NULL,"
+        " b MEDIUMBLOB NULL, n DECIMAL(10,2) NULL)"
+        " ENGINE=INNODB DEFAULT CHARACTER SET=utf8")))
+        << db.lastError().toStdString();
+    ASSERT_TRUE(db.execute(QStringLiteral(
+        "INSERT INTO t (i, r, d, tm, dt, s, b, n) VALUES (-5, 2.25, '2024-02-29', '06:00:00',"
+        " '2024-02-29 18:00:00.000', 'Grüße', x'00ff10', 1234.50)")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(db.lastInsertId(), 1);
+    auto rs = db.query(QStringLiteral("SELECT id, i, r, d, tm, dt, s, b, n, NULL AS z FROM t"));
+    ASSERT_TRUE(rs) << db.lastError().toStdString();
+    EXPECT_EQ(rs->columnName(8), QStringLiteral("n"));
+    ASSERT_TRUE(rs->next());
+    double date = 0;
+    ASSERT_TRUE(rtl::TryEncodeDate(2024, 2, 29, date));
+    EXPECT_EQ(rs->value(0), SqlValue::fromInteger(1));
+    EXPECT_EQ(rs->value(1), SqlValue::fromInteger(-5));
+    EXPECT_EQ(rs->value(2), SqlValue::fromFloat(2.25));
+    EXPECT_EQ(rs->value(3).kind(), SqlValue::Kind::DateTime);
+    EXPECT_DOUBLE_EQ(rs->value(3).toDateTimeDays(), date);
+    EXPECT_DOUBLE_EQ(rs->value(4).toDateTimeDays(), 0.25);
+    EXPECT_DOUBLE_EQ(rs->value(5).toDateTimeDays(), date + 0.75);
+    EXPECT_EQ(rs->value(6), SqlValue::fromText(QStringLiteral("Grüße")));
+    EXPECT_EQ(rs->value(7), SqlValue::fromBlob(QByteArray("\x00\xff\x10", 3)));
+    EXPECT_EQ(rs->value(8), SqlValue::fromFloat(1234.5));
+    EXPECT_TRUE(rs->value(9).isNull());
+    EXPECT_FALSE(rs->next());
+}
+
+TEST_F(MySqlFixture, BlobsAndDatesRoundTripThroughParameters) {
+    ASSERT_TRUE(db.execute(
+        QStringLiteral("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,"
+                       " photo MEDIUMBLOB NULL, photo_filename TEXT NULL, d DATETIME NULL)")));
+    QByteArray bytes(300000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 31) ^ (i >> 8));
+    const QString name = QStringLiteral("фото 🙂.png");
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (photo, photo_filename, d) VALUES "
+                                          "(:photo, :name, '2023-12-31 23:59:58.000')"),
+                           {{QStringLiteral("name"), name}, {QStringLiteral(":photo"), bytes}}))
+        << db.lastError().toStdString();
+    EXPECT_EQ(db.lastInsertId(), 1);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (photo) VALUES (?)"), {{{}, QVariant()}}));
+    EXPECT_EQ(db.lastInsertId(), 2);
+
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "text protocol");
+        auto rs = prepared ? db.query(QStringLiteral("SELECT photo, photo_filename, d FROM t "
+                                                     "WHERE id >= ? ORDER BY id"),
+                                      {{{}, 1}})
+                           : db.query(QStringLiteral("SELECT photo, photo_filename, d FROM t "
+                                                     "ORDER BY id"));
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->value(0).kind(), SqlValue::Kind::Blob);
+        EXPECT_EQ(rs->value(0).toBytes(), bytes);
+        EXPECT_EQ(rs->value(1).toText(), name);
+        EXPECT_EQ(rs->value(2).toText(), QStringLiteral("2023-12-31 23:59:58"));
+        int y, m, d, h, n, s, ms;
+        rtl::DecodeDateTime(rs->value(2).toDateTimeDays(), y, m, d, h, n, s, ms);
+        EXPECT_EQ(QList<int>({y, m, d, h, n, s}), QList<int>({2023, 12, 31, 23, 59, 58}));
+        ASSERT_TRUE(rs->next());
+        EXPECT_TRUE(rs->value(0).isNull());
+        EXPECT_FALSE(rs->next());
+    }
+}
+
+TEST_F(MySqlFixture, ServerErrorsComeBackAsTheServerWritesThem) {
+    EXPECT_FALSE(db.execute(QStringLiteral("SELEC 1")));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("You have an error in your SQL syntax")));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT * FROM missing"), {{{}, 1}}), nullptr);
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("missing' doesn't exist")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 40 + 2")).toInt64(), 42);
+    EXPECT_TRUE(db.lastError().isEmpty());
+}
+
+TEST(ParameterMarkers, NamedMarkersBecomeQuestionMarksOutsideQuotesAndComments) {
+    struct Case {
+        const char* sql;
+        const char* expected;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"UPDATE t SET photo=:photo WHERE id=5", "UPDATE t SET photo=? WHERE id=5", {"photo"}},
+        {"INSERT INTO t VALUES (?, :a, :a)", "INSERT INTO t VALUES (?, ?, ?)", {"", "a", "a"}},
+        {"SELECT '10:30', \"x:y\", `c:d` -- :no\n, :yes",
+         "SELECT '10:30', \"x:y\", `c:d` -- :no\n, ?",
+         {"yes"}},
+        {"SELECT 'it''s :no' /* :no */ , a::b", "SELECT 'it''s :no' /* :no */ , a::b", {}},
+        {"SELECT 'a\\':no', :p1", "SELECT 'a\\':no', ?", {"p1"}},
+    };
+    for (const Case& c : cases) {
+        QStringList names;
+        EXPECT_EQ(replaceNamedMarkers(QString::fromUtf8(c.sql), &names),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
+}
+
+} // namespace
