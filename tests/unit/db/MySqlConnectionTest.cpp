@@ -1,6 +1,7 @@
 // MySQL/MariaDB connection against the real private server.
 #include "MySqlTestServer.h"
 #include "core/rtl/RtlDateTime.h"
+#include "db/CreateTableBuilder.h"
 #include "db/ParameterMarkers.h"
 
 using namespace orv;
@@ -132,6 +133,25 @@ TEST(ParameterMarkers, NamedMarkersBecomeQuestionMarksOutsideQuotesAndComments) 
                   QString::fromUtf8(c.expected));
         EXPECT_EQ(names, c.names) << c.sql;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MySqlFixture, TheFixtureSchemaCreatesRealTables) {
+    const QStringList statements = BuildCreateTableStatements(
+        QStringLiteral(ORV_TEST_DATA "/project/tables.ini"), DbEngine::MySql);
+    ASSERT_EQ(statements.size(), 3);
+    for (const QString& sql : statements)
+        ASSERT_TRUE(db.execute(sql)) << sql.toStdString() << "\n" << db.lastError().toStdString();
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO customers (name) VALUES ('a')")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT born FROM customers")).kind(),
+              SqlValue::Kind::DateTime);
+    EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO orders (id_customers, number) "
+                                           "VALUES (99, 'x')")));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("foreign key constraint fails")))
+        << db.lastError().toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Each fixture gets its own fresh database, dropped again at the end.
 #pragma once
 
+#include "QtPrinters.h"
 #include "db/MySqlConnection.h"
 
 #include <QString>

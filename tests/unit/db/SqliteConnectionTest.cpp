@@ -1,5 +1,6 @@
 // SQLite connection against real files on disk.
 #include "db/SqliteConnection.h"
+#include "QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QFile>
