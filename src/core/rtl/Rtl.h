@@ -7,5 +7,6 @@
 #include "core/rtl/RtlDateFormat.h"
 #include "core/rtl/RtlDateTime.h"
 #include "core/rtl/RtlFormat.h"
+#include "core/rtl/RtlMessages.h"
 #include "core/rtl/RtlNumbers.h"
 #include "core/rtl/RtlStrings.h"

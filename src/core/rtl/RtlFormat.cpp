@@ -1,5 +1,6 @@
 #include "core/rtl/RtlFormat.h"
 
+#include "core/rtl/RtlMessages.h"
 #include "core/rtl/RtlNumbers.h"
 
 #include <limits>
@@ -221,10 +222,8 @@ QString Format(const QString& fmt, const std::vector<FormatArg>& args, const For
         const FormatError failure = reader.apply(pos, out);
         if (failure != FormatError::None) {
             if (error)
-                *error = failure == FormatError::Missing
-                             ? QStringLiteral("No argument for format '%1'").arg(fmt)
-                             : QStringLiteral("Format '%1' invalid or incompatible with argument")
-                                   .arg(fmt);
+                *error = failure == FormatError::Missing ? ArgumentMissingMessage(fmt)
+                                                         : InvalidFormatMessage(fmt);
             return {};
         }
     }

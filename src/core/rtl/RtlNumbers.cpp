@@ -325,6 +325,22 @@ QString IntToHex(qint64 v, int digits) {
     return out;
 }
 
+bool TryStrToBool(const QString& s, bool& out, const FormatSettings& fs) {
+    if (s.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0) {
+        out = true;
+        return true;
+    }
+    if (s.compare(QLatin1StringView("False"), Qt::CaseInsensitive) == 0) {
+        out = false;
+        return true;
+    }
+    double number = 0;
+    if (!TryStrToFloat(s, number, fs))
+        return false;
+    out = number != 0;
+    return true;
+}
+
 QString BoolToStr(bool b, bool useBoolStrs) {
     if (useBoolStrs)
         return b ? QStringLiteral("True") : QStringLiteral("False");

@@ -68,6 +68,10 @@ QString IntToStr(qint64 v);
 // Integer; below that, 64-bit.
 QString IntToHex(qint64 v, int digits);
 
+// Reads "True"/"False" (any case), or a number as TryStrToFloat does, non-zero being true.
+// False (out untouched) for anything else.
+bool TryStrToBool(const QString& s, bool& out, const FormatSettings& fs);
+
 // "-1"/"0", or "True"/"False" when `useBoolStrs`.
 QString BoolToStr(bool b, bool useBoolStrs = false);
 

@@ -1,4 +1,5 @@
 #include "core/rtl/RtlFormat.h"
+#include "core/rtl/RtlMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -82,22 +83,38 @@ TEST(RtlFormat, WrongOrMissingArgumentsAreErrors) {
     } cases[] = {
         {"%.2f", {5}, false}, // an integer is not a float
         {"%d", {5.0}, false}, // nor a float an integer
-        {"%s", {5}, false},     {"%d", {"5"}, false},     {"%s", {true}, false}, // booleans fit no
-                                                                                 // conversion
-        {"%p", {5}, false},     {"%*d", {"4", 1}, false}, {"%q", {5}, false},    // no such type
+        {"%s", {5}, false},
+        {"%d", {"5"}, false},
+        {"%s", {true}, false}, // booleans fit no
+                               // conversion
+        {"%p", {5}, false},
+        {"%*d", {"4", 1}, false},
+        {"%q", {5}, false}, // no such type
         {"50%", {}, false}, // a lone percent sign at the end
-        {"%5", {1}, false},     {"%d %d", {1}, true},     {"%s", {}, true},      {"%*d", {3}, true},
+        {"%5", {1}, false},
+        {"%d %d", {1}, true},
+        {"%s", {}, true},
+        {"%*d", {3}, true},
         {"%2:d", {1, 2}, true},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_EQ(Format(QString::fromUtf8(c.fmt), c.args, en(), &error), QString()) << c.fmt;
-        const QString expected =
-            c.missing ? QStringLiteral("No argument for format '%1'").arg(QString::fromUtf8(c.fmt))
-                      : QStringLiteral("Format '%1' invalid or incompatible with argument")
-                            .arg(QString::fromUtf8(c.fmt));
+        const QString expected = QString::fromUtf8(c.missing ? "No argument for format '%1'"
+                                                             : "Format '%1' invalid or "
+                                                               "incompatible with argument")
+                                     .arg(QString::fromUtf8(c.fmt));
         EXPECT_EQ(error, expected) << c.fmt;
     }
     // Without an error slot the failure still shows as an empty result.
     EXPECT_EQ(Format("%d", {}, en()), QString());
+}
+
+TEST(RtlFormat, ConversionErrorTexts) {
+    EXPECT_EQ(ConvertErrorMessage(ConvertError::Integer, "12a"),
+              "'12a' is not a valid integer value");
+    EXPECT_EQ(ConvertErrorMessage(ConvertError::Float, "1,5"),
+              "'1,5' is not a valid floating point value");
+    EXPECT_EQ(ConvertErrorMessage(ConvertError::DateTime, "x"), "'x' is not a valid date and time");
+    EXPECT_EQ(DateEncodeErrorMessage(), "Invalid argument to date encode");
 }

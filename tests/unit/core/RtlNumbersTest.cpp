@@ -178,6 +178,11 @@ TEST(RtlNumbers, FormatFloatMasks) {
         {"0.00", -0.001, "0.00", "0,00"},
         {"0.00;(0.00)", -0.001, "(0.00)", "(0,00)"},
         {"", 1.5, "1.5", "1,5"},
+        // Without integer places the integer part is still shown, before the point.
+        {".00", 12.5, "12.50", "12,50"},
+        {".00", 0.5, ".50", ",50"},
+        {"0.0E+00", 1e100, "1.0E+100", "1,0E+100"},
+        {"0;'minus'", -5, "minus", "minus"},
         {"0", 1e20, "100000000000000000000", "100000000000000000000"},
     };
     for (const auto& c : cases) {
@@ -257,6 +262,28 @@ TEST(RtlNumbers, TryStrToIntReadsDecimalAndHex) {
         qint64 v = -99;
         EXPECT_EQ(TryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
         EXPECT_EQ(v, c.ok ? c.value : -99) << c.text;
+    }
+}
+
+TEST(RtlNumbers, TryStrToBoolReadsWordsAndNumbers) {
+    struct Case {
+        const char* text;
+        bool ok, value;
+    } cases[] = {
+        {"True", true, true},  {"false", true, false}, {"TRUE", true, true},
+        {"-1", true, true},    {"0", true, false},     {"2.5", true, true},
+        {"yes", false, false}, {"", false, false},     {" True", false, false},
+    };
+    for (const auto& c : cases) {
+        bool v = true;
+        bool untouched = false;
+        EXPECT_EQ(TryStrToBool(QString::fromUtf8(c.text), v, en()), c.ok) << c.text;
+        EXPECT_EQ(TryStrToBool(QString::fromUtf8(c.text), untouched, en()), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        } else {
+            EXPECT_TRUE(v && !untouched) << c.text;
+        }
     }
 }
 
