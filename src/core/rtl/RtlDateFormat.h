@@ -18,7 +18,7 @@ namespace orv::rtl {
 //   t tt     short/long time format;  am/pm a/p  (written in the pattern's case), ampm (locale)
 //   /  :     fs.DateSeparator, fs.TimeSeparator;  '...' "..."  literal text
 // Hours are 12-hour when an am/pm marker follows. Names come from fs.Locale. An empty pattern
-// means "c".
+// means "c". A value outside years 1..9999 (or NaN) gives an empty string.
 QString FormatDateTime(const QString& pattern, double t, const FormatSettings& fs);
 
 // fs.ShortDateFormat; fs.LongTimeFormat; short date and long time, the time left out at
