@@ -219,6 +219,8 @@ QString FormatFloat(const QString& mask, double v, const FormatSettings& fs) {
     const QStringList sections = splitSections(mask);
     const int wanted = v > 0 ? 0 : v < 0 ? 1 : 2;
     const bool useOwn = wanted < sections.size() && !sections[wanted].isEmpty();
+    if (!useOwn && sections[0].isEmpty()) // ";;" and the like: nothing to lay out
+        return FloatToStr(v, fs);
     const Mask m = parseSection(useOwn ? sections[wanted] : sections[0]);
     const Digits digits = digitsFor(m, std::fabs(v));
     // Section 0 writes negative values with a minus sign, unless they show as zero.

@@ -169,7 +169,7 @@ QString FloatToStrF(double v, FloatFormat format, int precision, int digits,
     if (!special.isEmpty())
         return special;
     precision = qBound(1, precision, 18);
-    digits = qMax(0, digits);
+    digits = qBound(0, digits, 18);
     DecimalText d = detail::decimalText(v, 15);
     switch (format) {
     case FloatFormat::General:
@@ -255,9 +255,11 @@ bool TryStrToFloat(const QString& s, double& out, const FormatSettings& fs) {
         return false;
     bool ok = false;
     const double value = QLocale::c().toDouble(QString::fromLatin1(c), &ok);
-    if (!ok || !std::isfinite(value))
+    // The grammar is checked above, so a failure here is a range error: too large is an error,
+    // too small to tell from zero is zero (with its sign).
+    if (!std::isfinite(value) || (!ok && value != 0))
         return false;
-    out = value;
+    out = ok ? value : (c.startsWith('-') ? -0.0 : 0.0);
     return true;
 }
 

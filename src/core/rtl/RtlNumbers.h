@@ -29,7 +29,8 @@ enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 //             exponent digits;
 //   Fixed     `digits` decimals; Number the same with thousand separators;
 //   Currency  Number with fs.CurrencyString placed by fs.CurrencyFormat / NegCurrFormat.
-// `precision` is clamped to 1..18 (digits beyond the 15th of a double are zeros); fixed forms
+// `precision` is clamped to 1..18 (digits beyond the 15th of a double are zeros), `digits` to
+// 0..18; fixed forms
 // switch to scientific when the integer part has more digits than `precision`.
 // Infinities and NaN give "INF", "-INF", "NAN".
 QString FloatToStrF(double v, FloatFormat format, int precision, int digits,
@@ -52,7 +53,8 @@ QString FormatFloat(const QString& mask, double v, const FormatSettings& fs);
 
 // Reads a float written with fs.DecimalSeparator as the only decimal point: optional sign,
 // digits, optional decimals, optional exponent ("1,5E3" in German), spaces around allowed.
-// False (out untouched) for anything else, including thousand separators and overflow.
+// False (out untouched) for anything else, including thousand separators and overflow; a value
+// too small for a double reads as zero.
 bool TryStrToFloat(const QString& s, double& out, const FormatSettings& fs);
 
 // Reads an integer as Delphi's Val does: leading spaces, optional sign, then decimal digits or

@@ -183,6 +183,8 @@ TEST(RtlNumbers, FormatFloatMasks) {
         {".00", 0.5, ".50", ",50"},
         {"0.0E+00", 1e100, "1.0E+100", "1,0E+100"},
         {"0;'minus'", -5, "minus", "minus"},
+        {";;", -1.5, "-1.5", "-1,5"},
+        {"0.00;", -1.5, "-1.50", "-1,50"},
         {"0", 1e20, "100000000000000000000", "100000000000000000000"},
     };
     for (const auto& c : cases) {
@@ -217,6 +219,7 @@ TEST(RtlNumbers, TryStrToFloatAcceptsOnlyTheLocaleDecimalPoint) {
         {"1e", false, 0, false, 0},
         {"1 2", false, 0, false, 0},
         {"1e400", false, 0, false, 0},
+        {"1e-400", true, 0, true, 0},
         {"0x10", false, 0, false, 0},
         {"\t1", false, 0, false, 0},
     };
