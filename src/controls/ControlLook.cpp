@@ -17,8 +17,8 @@ QColor systemColor(int index, const QPalette& p) {
     case 22: // 3D light
     case 30: // menu bar
         return p.color(QPalette::Button);
-    case 1: // desktop
-    case 2: // active caption
+    case 1:  // desktop
+    case 2:  // active caption
     case 13: // highlight
     case 26: // hot light
     case 27: // gradient active caption
@@ -103,27 +103,63 @@ void applyCursor(QWidget* widget, vcl::TCursor cursor) {
     case TCursor::crDefault:
         widget->unsetCursor();
         return;
-    case TCursor::crNone: shape = Qt::BlankCursor; break;
-    case TCursor::crArrow: shape = Qt::ArrowCursor; break;
-    case TCursor::crCross: shape = Qt::CrossCursor; break;
-    case TCursor::crIBeam: shape = Qt::IBeamCursor; break;
-    case TCursor::crSizeNESW: shape = Qt::SizeBDiagCursor; break;
-    case TCursor::crSizeNS: shape = Qt::SizeVerCursor; break;
-    case TCursor::crSizeNWSE: shape = Qt::SizeFDiagCursor; break;
-    case TCursor::crSizeWE: shape = Qt::SizeHorCursor; break;
-    case TCursor::crUpArrow: shape = Qt::UpArrowCursor; break;
+    case TCursor::crNone:
+        shape = Qt::BlankCursor;
+        break;
+    case TCursor::crArrow:
+        shape = Qt::ArrowCursor;
+        break;
+    case TCursor::crCross:
+        shape = Qt::CrossCursor;
+        break;
+    case TCursor::crIBeam:
+        shape = Qt::IBeamCursor;
+        break;
+    case TCursor::crSizeNESW:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case TCursor::crSizeNS:
+        shape = Qt::SizeVerCursor;
+        break;
+    case TCursor::crSizeNWSE:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    case TCursor::crSizeWE:
+        shape = Qt::SizeHorCursor;
+        break;
+    case TCursor::crUpArrow:
+        shape = Qt::UpArrowCursor;
+        break;
     case TCursor::crHourGlass:
-    case TCursor::crSQLWait: shape = Qt::WaitCursor; break;
+    case TCursor::crSQLWait:
+        shape = Qt::WaitCursor;
+        break;
     case TCursor::crDrag:
-    case TCursor::crMultiDrag: shape = Qt::DragCopyCursor; break;
+    case TCursor::crMultiDrag:
+        shape = Qt::DragCopyCursor;
+        break;
     case TCursor::crNoDrop:
-    case TCursor::crNo: shape = Qt::ForbiddenCursor; break;
-    case TCursor::crHSplit: shape = Qt::SplitHCursor; break;
-    case TCursor::crVSplit: shape = Qt::SplitVCursor; break;
-    case TCursor::crAppStart: shape = Qt::BusyCursor; break;
-    case TCursor::crHelp: shape = Qt::WhatsThisCursor; break;
-    case TCursor::crHandPoint: shape = Qt::PointingHandCursor; break;
-    case TCursor::crSize: shape = Qt::SizeAllCursor; break;
+    case TCursor::crNo:
+        shape = Qt::ForbiddenCursor;
+        break;
+    case TCursor::crHSplit:
+        shape = Qt::SplitHCursor;
+        break;
+    case TCursor::crVSplit:
+        shape = Qt::SplitVCursor;
+        break;
+    case TCursor::crAppStart:
+        shape = Qt::BusyCursor;
+        break;
+    case TCursor::crHelp:
+        shape = Qt::WhatsThisCursor;
+        break;
+    case TCursor::crHandPoint:
+        shape = Qt::PointingHandCursor;
+        break;
+    case TCursor::crSize:
+        shape = Qt::SizeAllCursor;
+        break;
     }
     widget->setCursor(shape);
 }

@@ -43,17 +43,38 @@ QtEditMask convertEditMask(const QString& designerMask, QChar dateSeparator, QCh
     for (int i = 0; i < body.size(); ++i) {
         const QChar c = body.at(i);
         switch (c.unicode()) {
-        case '0': out += QLatin1Char('9'); break;
-        case '9': out += QLatin1Char('0'); break;
-        case '#': out += QLatin1Char('#'); break;
-        case 'L': out += QLatin1Char('A'); break;
-        case 'l': out += QLatin1Char('a'); break;
-        case 'A': out += QLatin1Char('N'); break;
-        case 'a': out += QLatin1Char('n'); break;
-        case 'C': out += QLatin1Char('X'); break;
-        case 'c': out += QLatin1Char('x'); break;
-        case '>': out += QLatin1Char('>'); break;
-        case '!': break;
+        case '0':
+            out += QLatin1Char('9');
+            break;
+        case '9':
+            out += QLatin1Char('0');
+            break;
+        case '#':
+            out += QLatin1Char('#');
+            break;
+        case 'L':
+            out += QLatin1Char('A');
+            break;
+        case 'l':
+            out += QLatin1Char('a');
+            break;
+        case 'A':
+            out += QLatin1Char('N');
+            break;
+        case 'a':
+            out += QLatin1Char('n');
+            break;
+        case 'C':
+            out += QLatin1Char('X');
+            break;
+        case 'c':
+            out += QLatin1Char('x');
+            break;
+        case '>':
+            out += QLatin1Char('>');
+            break;
+        case '!':
+            break;
         case '<':
             if (i + 1 < body.size() && body.at(i + 1) == QLatin1Char('>')) {
                 out += QLatin1Char('!');
@@ -66,9 +87,15 @@ QtEditMask convertEditMask(const QString& designerMask, QChar dateSeparator, QCh
             if (i + 1 < body.size())
                 appendLiteral(out, body.at(++i));
             break;
-        case ':': appendLiteral(out, timeSeparator); break;
-        case '/': appendLiteral(out, dateSeparator); break;
-        default: appendLiteral(out, c); break;
+        case ':':
+            appendLiteral(out, timeSeparator);
+            break;
+        case '/':
+            appendLiteral(out, dateSeparator);
+            break;
+        default:
+            appendLiteral(out, c);
+            break;
         }
     }
     if (out.isEmpty())

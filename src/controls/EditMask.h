@@ -15,7 +15,7 @@
 namespace orv {
 
 struct QtEditMask {
-    QString mask;         // for QLineEdit::setInputMask, including ";blank"; empty for none
+    QString mask;             // for QLineEdit::setInputMask, including ";blank"; empty for none
     bool keepLiterals = true; // second field is not "0"
 };
 

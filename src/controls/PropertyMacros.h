@@ -9,8 +9,12 @@
 #define ORV_PROP(Type, Name, Default)                                                              \
     Q_PROPERTY(Type Name READ Name WRITE set##Name)                                                \
 public:                                                                                            \
-    Type Name() const { return m_##Name; }                                                         \
-    void set##Name(const Type& value) { m_##Name = value; }                                        \
+    Type Name() const {                                                                            \
+        return m_##Name;                                                                           \
+    }                                                                                              \
+    void set##Name(const Type& value) {                                                            \
+        m_##Name = value;                                                                          \
+    }                                                                                              \
                                                                                                    \
 private:                                                                                           \
     Type m_##Name = Default;

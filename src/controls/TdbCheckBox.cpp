@@ -11,17 +11,26 @@ void TdbCheckBox::setdbDefaultState(vcl::TCheckBoxState state) {
 
 vcl::TCheckBoxState TdbCheckBox::state() const {
     switch (checkState()) {
-    case Qt::Checked: return vcl::TCheckBoxState::cbChecked;
-    case Qt::PartiallyChecked: return vcl::TCheckBoxState::cbGrayed;
-    default: return vcl::TCheckBoxState::cbUnchecked;
+    case Qt::Checked:
+        return vcl::TCheckBoxState::cbChecked;
+    case Qt::PartiallyChecked:
+        return vcl::TCheckBoxState::cbGrayed;
+    default:
+        return vcl::TCheckBoxState::cbUnchecked;
     }
 }
 
 void TdbCheckBox::setState(vcl::TCheckBoxState state) {
     switch (state) {
-    case vcl::TCheckBoxState::cbChecked: setCheckState(Qt::Checked); break;
-    case vcl::TCheckBoxState::cbGrayed: setCheckState(Qt::PartiallyChecked); break;
-    case vcl::TCheckBoxState::cbUnchecked: setCheckState(Qt::Unchecked); break;
+    case vcl::TCheckBoxState::cbChecked:
+        setCheckState(Qt::Checked);
+        break;
+    case vcl::TCheckBoxState::cbGrayed:
+        setCheckState(Qt::PartiallyChecked);
+        break;
+    case vcl::TCheckBoxState::cbUnchecked:
+        setCheckState(Qt::Unchecked);
+        break;
     }
 }
 

@@ -99,7 +99,9 @@ void TdbDateTimePicker::setShowCheckbox(bool on) {
     lineEdit()->setEnabled(checkBox_->isChecked() || !on);
 }
 
-bool TdbDateTimePicker::checked() const { return !showCheckbox_ || checkBox_->isChecked(); }
+bool TdbDateTimePicker::checked() const {
+    return !showCheckbox_ || checkBox_->isChecked();
+}
 
 void TdbDateTimePicker::setChecked(bool on) {
     checkBox_->setChecked(on);

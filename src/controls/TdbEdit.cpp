@@ -18,8 +18,8 @@ void TdbEdit::setPasswordChar(const QString& c) {
 void TdbEdit::setNumbersOnly(bool on) {
     numbersOnly_ = on;
     if (on)
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")),
-                                                     this));
+        setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
     else
         setValidator(nullptr);
 }

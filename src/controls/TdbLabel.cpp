@@ -32,14 +32,26 @@ void TdbLabel::setAlignment(vcl::TAlignment alignment) {
 void TdbLabel::updateAlignment() {
     Qt::Alignment a;
     switch (alignment_) {
-    case vcl::TAlignment::taLeftJustify: a = Qt::AlignLeft; break;
-    case vcl::TAlignment::taRightJustify: a = Qt::AlignRight; break;
-    case vcl::TAlignment::taCenter: a = Qt::AlignHCenter; break;
+    case vcl::TAlignment::taLeftJustify:
+        a = Qt::AlignLeft;
+        break;
+    case vcl::TAlignment::taRightJustify:
+        a = Qt::AlignRight;
+        break;
+    case vcl::TAlignment::taCenter:
+        a = Qt::AlignHCenter;
+        break;
     }
     switch (layout_) {
-    case vcl::TTextLayout::tlTop: a |= Qt::AlignTop; break;
-    case vcl::TTextLayout::tlCenter: a |= Qt::AlignVCenter; break;
-    case vcl::TTextLayout::tlBottom: a |= Qt::AlignBottom; break;
+    case vcl::TTextLayout::tlTop:
+        a |= Qt::AlignTop;
+        break;
+    case vcl::TTextLayout::tlCenter:
+        a |= Qt::AlignVCenter;
+        break;
+    case vcl::TTextLayout::tlBottom:
+        a |= Qt::AlignBottom;
+        break;
     }
     QLabel::setAlignment(a);
 }

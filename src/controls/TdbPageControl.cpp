@@ -16,10 +16,18 @@ void TdbPageControl::setStyle(vcl::TTabStyle style) {
 void TdbPageControl::setVclTabPosition(vcl::TTabPosition position) {
     tabPosition_ = position;
     switch (position) {
-    case vcl::TTabPosition::tpTop: setTabPosition(QTabWidget::North); break;
-    case vcl::TTabPosition::tpBottom: setTabPosition(QTabWidget::South); break;
-    case vcl::TTabPosition::tpLeft: setTabPosition(QTabWidget::West); break;
-    case vcl::TTabPosition::tpRight: setTabPosition(QTabWidget::East); break;
+    case vcl::TTabPosition::tpTop:
+        setTabPosition(QTabWidget::North);
+        break;
+    case vcl::TTabPosition::tpBottom:
+        setTabPosition(QTabWidget::South);
+        break;
+    case vcl::TTabPosition::tpLeft:
+        setTabPosition(QTabWidget::West);
+        break;
+    case vcl::TTabPosition::tpRight:
+        setTabPosition(QTabWidget::East);
+        break;
     }
 }
 

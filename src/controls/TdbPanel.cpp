@@ -53,8 +53,8 @@ void TdbPanel::setBorderStyle(vcl::TBorderStyle style) {
 
 void TdbPanel::updateFrame() {
     const vcl::TBevelCut cut = bevelOuter_ != vcl::TBevelCut::bvNone ? bevelOuter_ : bevelInner_;
-    const bool bevel = bevelWidth_ > 0 && cut != vcl::TBevelCut::bvNone &&
-                       cut != vcl::TBevelCut::bvSpace;
+    const bool bevel =
+        bevelWidth_ > 0 && cut != vcl::TBevelCut::bvNone && cut != vcl::TBevelCut::bvSpace;
     if (borderStyle_ == vcl::TBorderStyle::bsSingle) {
         setFrameShape(QFrame::Box);
         setFrameShadow(QFrame::Plain);
@@ -79,9 +79,15 @@ void TdbPanel::paintEvent(QPaintEvent* event) {
     else if (alignment_ == vcl::TAlignment::taRightJustify)
         a = Qt::AlignRight;
     switch (vAlign_) {
-    case vcl::TVerticalAlignment::taAlignTop: a |= Qt::AlignTop; break;
-    case vcl::TVerticalAlignment::taAlignBottom: a |= Qt::AlignBottom; break;
-    case vcl::TVerticalAlignment::taVerticalCenter: a |= Qt::AlignVCenter; break;
+    case vcl::TVerticalAlignment::taAlignTop:
+        a |= Qt::AlignTop;
+        break;
+    case vcl::TVerticalAlignment::taAlignBottom:
+        a |= Qt::AlignBottom;
+        break;
+    case vcl::TVerticalAlignment::taVerticalCenter:
+        a |= Qt::AlignVCenter;
+        break;
     }
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(contentsRect().adjusted(2, 2, -2, -2), int(a), caption_);

@@ -12,8 +12,8 @@ class TdbPanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(bool ShowCaption READ showCaption WRITE setShowCaption)
-    Q_PROPERTY(vcl::TVerticalAlignment VerticalAlignment READ verticalAlignment WRITE
-                   setVerticalAlignment)
+    Q_PROPERTY(
+        vcl::TVerticalAlignment VerticalAlignment READ verticalAlignment WRITE setVerticalAlignment)
     Q_PROPERTY(vcl::TAlignment Alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(vcl::TBevelCut BevelOuter READ bevelOuter WRITE setBevelOuter)
     Q_PROPERTY(vcl::TBevelCut BevelInner READ bevelInner WRITE setBevelInner)

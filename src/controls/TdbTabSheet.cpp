@@ -5,7 +5,9 @@ namespace orv {
 
 TdbTabSheet::TdbTabSheet(QWidget* parent) : QWidget(parent) {}
 
-int TdbTabSheet::tabIndex() const { return pageControl_ ? pageControl_->indexOf(this) : -1; }
+int TdbTabSheet::tabIndex() const {
+    return pageControl_ ? pageControl_->indexOf(this) : -1;
+}
 
 void TdbTabSheet::setCaption(const QString& text) {
     caption_ = text;

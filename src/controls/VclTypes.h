@@ -15,18 +15,32 @@ Q_NAMESPACE
 
 // ---- forms ----
 enum class TPosition {
-    poDesigned = 0, poDefault = 1, poDefaultPosOnly = 2, poDefaultSizeOnly = 3,
-    poScreenCenter = 4, poDesktopCenter = 5, poMainFormCenter = 6, poOwnerFormCenter = 7
+    poDesigned = 0,
+    poDefault = 1,
+    poDefaultPosOnly = 2,
+    poDefaultSizeOnly = 3,
+    poScreenCenter = 4,
+    poDesktopCenter = 5,
+    poMainFormCenter = 6,
+    poOwnerFormCenter = 7
 };
 Q_ENUM_NS(TPosition)
 
 enum class TBiDiMode {
-    bdLeftToRight = 0, bdRightToLeft = 1, bdRightToLeftNoAlign = 2, bdRightToLeftReadingOnly = 3
+    bdLeftToRight = 0,
+    bdRightToLeft = 1,
+    bdRightToLeftNoAlign = 2,
+    bdRightToLeftReadingOnly = 3
 };
 Q_ENUM_NS(TBiDiMode)
 
 enum class TFormBorderStyle {
-    bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3, bsToolWindow = 4, bsSizeToolWin = 5
+    bsNone = 0,
+    bsSingle = 1,
+    bsSizeable = 2,
+    bsDialog = 3,
+    bsToolWindow = 4,
+    bsSizeToolWin = 5
 };
 Q_ENUM_NS(TFormBorderStyle)
 
@@ -41,11 +55,29 @@ enum class TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHel
 Q_ENUM_NS(TBorderIcon)
 
 enum class TCursor {
-    crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
-    crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
-    crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
-    crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
-    crSize = -22, crSizeAll = -22
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSize = -22,
+    crSizeAll = -22
 };
 Q_ENUM_NS(TCursor)
 
@@ -104,16 +136,35 @@ Q_ENUM_NS(TDTDateMode)
 
 // The action a button runs when clicked.
 enum class TActionDbType {
-    adbNone = 0, adbSearch = 1, adbNewRecord = 2, adbSaveRecord = 3, adbShowRecord = 4,
-    adbDelete = 5, adbSQL = 6, adbReportNoSQL = 7, adbReport = 8, adbShowForm = 9,
-    adbCloseForm = 10, adbGridToExcel = 11
+    adbNone = 0,
+    adbSearch = 1,
+    adbNewRecord = 2,
+    adbSaveRecord = 3,
+    adbShowRecord = 4,
+    adbDelete = 5,
+    adbSQL = 6,
+    adbReportNoSQL = 7,
+    adbReport = 8,
+    adbShowForm = 9,
+    adbCloseForm = 10,
+    adbGridToExcel = 11
 };
 Q_ENUM_NS(TActionDbType)
 
 // Where a report goes.
 enum class TReportOpenIn {
-    rpoPreview = 0, rpoPrint = 1, rpoPrintQuick = 2, rpoExcel = 3, rpoWord = 4, rpoPDF = 5,
-    rpoHTML = 6, rpoODT = 7, rpoODS = 8, rpoJPEG = 9, rpoTIFF = 10, rpoDesigner = 11
+    rpoPreview = 0,
+    rpoPrint = 1,
+    rpoPrintQuick = 2,
+    rpoExcel = 3,
+    rpoWord = 4,
+    rpoPDF = 5,
+    rpoHTML = 6,
+    rpoODT = 7,
+    rpoODS = 8,
+    rpoJPEG = 9,
+    rpoTIFF = 10,
+    rpoDesigner = 11
 };
 Q_ENUM_NS(TReportOpenIn)
 
@@ -121,13 +172,21 @@ enum class TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 Q_ENUM_NS(TCheckBoxState)
 
 enum class TComboBoxStyle {
-    csDropDown = 0, csSimple = 1, csDropDownList = 2, csOwnerDrawFixed = 3, csOwnerDrawVariable = 4
+    csDropDown = 0,
+    csSimple = 1,
+    csDropDownList = 2,
+    csOwnerDrawFixed = 3,
+    csOwnerDrawVariable = 4
 };
 Q_ENUM_NS(TComboBoxStyle)
 
 // ---- grid and tree ----
 enum class TGridLinesStyle {
-    lsNormal = 0, lsActiveHorzOnly = 1, lsActiveRows = 2, lsFramed = 3, lsHorizontalOnly = 4,
+    lsNormal = 0,
+    lsActiveHorzOnly = 1,
+    lsActiveRows = 2,
+    lsFramed = 3,
+    lsHorizontalOnly = 4,
     lsVerticalOnly = 5
 };
 Q_ENUM_NS(TGridLinesStyle)
@@ -136,8 +195,13 @@ enum class TGridStyle { gsReport = 0, gsSlides = 1 };
 Q_ENUM_NS(TGridStyle)
 
 enum class THeaderStyle {
-    hsAuto = 0, hsFlatBorders = 1, hsOffice2007 = 2, hsOffice2010 = 3, hsOldStyle = 4,
-    hsOutlook = 5, hsVista = 6
+    hsAuto = 0,
+    hsFlatBorders = 1,
+    hsOffice2007 = 2,
+    hsOffice2010 = 3,
+    hsOldStyle = 4,
+    hsOutlook = 5,
+    hsVista = 6
 };
 Q_ENUM_NS(THeaderStyle)
 
@@ -152,20 +216,38 @@ Q_ENUM_NS(TSortedStyle)
 
 // Grid behaviour set (attribute Options); members in bit order.
 enum class TGridOption {
-    goArrowKeyExitEditing = 1 << 0, goCanHideColumn = 1 << 1, goDisableColumnMoving = 1 << 2,
-    goDisableKeys = 1 << 3, goEscClearEdit = 1 << 4, goFooter = 1 << 5, goGrid = 1 << 6,
-    goHeader = 1 << 7, goIndicator = 1 << 8, goInput = 1 << 9, goLockFixedCols = 1 << 10,
-    goMultiSelect = 1 << 11, goRowResizing = 1 << 12, goRowMoving = 1 << 13,
-    goSecondClickEdit = 1 << 14, goSelectFullRow = 1 << 15, goUseDefaultValues = 1 << 16,
+    goArrowKeyExitEditing = 1 << 0,
+    goCanHideColumn = 1 << 1,
+    goDisableColumnMoving = 1 << 2,
+    goDisableKeys = 1 << 3,
+    goEscClearEdit = 1 << 4,
+    goFooter = 1 << 5,
+    goGrid = 1 << 6,
+    goHeader = 1 << 7,
+    goIndicator = 1 << 8,
+    goInput = 1 << 9,
+    goLockFixedCols = 1 << 10,
+    goMultiSelect = 1 << 11,
+    goRowResizing = 1 << 12,
+    goRowMoving = 1 << 13,
+    goSecondClickEdit = 1 << 14,
+    goSelectFullRow = 1 << 15,
+    goUseDefaultValues = 1 << 16,
     goInplaceEditEvents = 1 << 17
 };
 Q_ENUM_NS(TGridOption)
 
 // Grid appearance set (attribute AppearanceOptions); members in bit order.
 enum class TAppearanceOption {
-    ao3DGridLines = 1 << 0, aoAlphaBlendedSelection = 1 << 1, aoBoldTextSelection = 1 << 2,
-    aoDontFillCells = 1 << 3, aoHideFocus = 1 << 4, aoHideSelection = 1 << 5,
-    aoHighlightSlideCells = 1 << 6, aoHintMarks = 1 << 7, aoIndicateSelectedCell = 1 << 8,
+    ao3DGridLines = 1 << 0,
+    aoAlphaBlendedSelection = 1 << 1,
+    aoBoldTextSelection = 1 << 2,
+    aoDontFillCells = 1 << 3,
+    aoHideFocus = 1 << 4,
+    aoHideSelection = 1 << 5,
+    aoHighlightSlideCells = 1 << 6,
+    aoHintMarks = 1 << 7,
+    aoIndicateSelectedCell = 1 << 8,
     aoIndicateSortedColumn = 1 << 9
 };
 Q_ENUM_NS(TAppearanceOption)
@@ -179,14 +261,60 @@ enum class TMapType { mtDefault = 0, mtSatellite = 1, mtHybrid = 2, mtTerrain = 
 Q_ENUM_NS(TMapType)
 
 enum class TLanguage {
-    lnDefault, lnArabic, lnBasque, lnBulgarian, lnBengali, lnCatalan, lnCzech, lnDanish,
-    lnGerman, lnGreek, lnEnglish, lnEnglish_Australian, lnEnglish_GreatBritain, lnSpanish,
-    lnFarsi, lnFinnish, lnFilipino, lnFrench, lnGalician, lnGujarati, lnHindi, lnCroatian,
-    lnHungarian, lnIndonesian, lnItalian, lnHebrew, lnJapanese, lnKannada, lnKorean,
-    lnLithuanian, lnLatvian, lnMalayalam, lnMarathi, lnDutch, lnNorwegian, lnPolish,
-    lnPortuguese, lnPortuguese_Brazil, lnPortuguese_Portugal, lnRomanian, lnRussian, lnSlovak,
-    lnSlovenian, lnSerbian, lnSwedish, lnTagalog, lnTamil, lnTelugu, lnThai, lnTurkish,
-    lnUkrainian, lnVietnamese, lnChinese_Simplified, lnChinese_Tradtional
+    lnDefault,
+    lnArabic,
+    lnBasque,
+    lnBulgarian,
+    lnBengali,
+    lnCatalan,
+    lnCzech,
+    lnDanish,
+    lnGerman,
+    lnGreek,
+    lnEnglish,
+    lnEnglish_Australian,
+    lnEnglish_GreatBritain,
+    lnSpanish,
+    lnFarsi,
+    lnFinnish,
+    lnFilipino,
+    lnFrench,
+    lnGalician,
+    lnGujarati,
+    lnHindi,
+    lnCroatian,
+    lnHungarian,
+    lnIndonesian,
+    lnItalian,
+    lnHebrew,
+    lnJapanese,
+    lnKannada,
+    lnKorean,
+    lnLithuanian,
+    lnLatvian,
+    lnMalayalam,
+    lnMarathi,
+    lnDutch,
+    lnNorwegian,
+    lnPolish,
+    lnPortuguese,
+    lnPortuguese_Brazil,
+    lnPortuguese_Portugal,
+    lnRomanian,
+    lnRussian,
+    lnSlovak,
+    lnSlovenian,
+    lnSerbian,
+    lnSwedish,
+    lnTagalog,
+    lnTamil,
+    lnTelugu,
+    lnThai,
+    lnTurkish,
+    lnUkrainian,
+    lnVietnamese,
+    lnChinese_Simplified,
+    lnChinese_Tradtional
 };
 Q_ENUM_NS(TLanguage)
 
