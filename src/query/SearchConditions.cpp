@@ -6,7 +6,6 @@
 #include "db/Schema.h"
 #include "query/BindingNames.h"
 
-
 namespace orv {
 
 namespace {
