@@ -66,6 +66,15 @@ private:
     QSize size_;
 };
 
+// The keeper watching `parent`, if any. (The keeper has no meta-object of its own, so it is
+// recognised by its C++ type.)
+AnchorKeeper* keeperOf(QObject* parent) {
+    for (QObject* o : parent->children())
+        if (auto* k = dynamic_cast<AnchorKeeper*>(o))
+            return k;
+    return nullptr;
+}
+
 } // namespace
 
 int parseAnchors(const QString& text) {
@@ -84,7 +93,7 @@ void setAnchors(QWidget* widget, int sides) {
     QWidget* parent = widget->parentWidget();
     if (!parent || sides == kDefaultAnchors)
         return;
-    if (!parent->findChild<AnchorKeeper*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!keeperOf(parent)) {
         auto* keeper = new AnchorKeeper(parent);
         parent->installEventFilter(keeper);
     }
@@ -96,8 +105,11 @@ int anchors(const QWidget* widget) {
 }
 
 void resetAnchorBase(QWidget* root) {
-    for (AnchorKeeper* keeper : root->findChildren<AnchorKeeper*>())
-        keeper->resetBase();
+    if (AnchorKeeper* k = keeperOf(root))
+        k->resetBase();
+    for (QObject* o : root->findChildren<QObject*>())
+        if (auto* k = dynamic_cast<AnchorKeeper*>(o))
+            k->resetBase();
 }
 
 } // namespace orv

@@ -35,10 +35,10 @@ void applyBackgroundColor(QWidget* widget, int value, QPalette::ColorRole role, 
 void applyTextColor(QWidget* widget, int value);
 
 // The mouse pointer for a designer cursor; crDefault unsets the widget's own cursor.
-void applyCursor(QWidget* widget, vcl::TCursor cursor);
+void applyCursor(QWidget* widget, orv::vcl::TCursor cursor);
 
 // Reading direction: right-to-left for bdRightToLeft and bdRightToLeftNoAlign.
-void applyBiDiMode(QWidget* widget, vcl::TBiDiMode mode);
+void applyBiDiMode(QWidget* widget, orv::vcl::TBiDiMode mode);
 
 // A font from the designer's description. `height` < 0 is the character height in pixels,
 // `height` > 0 the cell height (characters plus internal leading), 0 means "use `pointSize`".

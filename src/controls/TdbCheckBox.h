@@ -12,9 +12,9 @@ class TdbCheckBox : public QCheckBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool AllowGrayed READ isTristate WRITE setTristate)
-    Q_PROPERTY(vcl::TCheckBoxState dbDefaultState READ dbDefaultState WRITE setdbDefaultState)
-    Q_PROPERTY(vcl::TCheckBoxState State READ state WRITE setState)
-    Q_PROPERTY(vcl::TLeftRight Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(orv::vcl::TCheckBoxState dbDefaultState READ dbDefaultState WRITE setdbDefaultState)
+    Q_PROPERTY(orv::vcl::TCheckBoxState State READ state WRITE setState)
+    Q_PROPERTY(orv::vcl::TLeftRight Alignment READ alignment WRITE setAlignment)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbIncremSearch, QString())
@@ -28,19 +28,19 @@ public:
     explicit TdbCheckBox(QWidget* parent = nullptr);
 
     // The state of a new record; setting it also puts the box in that state.
-    vcl::TCheckBoxState dbDefaultState() const { return defaultState_; }
-    void setdbDefaultState(vcl::TCheckBoxState state);
+    orv::vcl::TCheckBoxState dbDefaultState() const { return defaultState_; }
+    void setdbDefaultState(orv::vcl::TCheckBoxState state);
 
-    vcl::TCheckBoxState state() const;
-    void setState(vcl::TCheckBoxState state);
+    orv::vcl::TCheckBoxState state() const;
+    void setState(orv::vcl::TCheckBoxState state);
 
     // taRightJustify (the default) puts the caption right of the box, taLeftJustify left of it.
-    vcl::TLeftRight alignment() const { return alignment_; }
-    void setAlignment(vcl::TLeftRight alignment);
+    orv::vcl::TLeftRight alignment() const { return alignment_; }
+    void setAlignment(orv::vcl::TLeftRight alignment);
 
 private:
-    vcl::TCheckBoxState defaultState_ = vcl::TCheckBoxState::cbUnchecked;
-    vcl::TLeftRight alignment_ = vcl::TLeftRight::taRightJustify;
+    orv::vcl::TCheckBoxState defaultState_ = orv::vcl::TCheckBoxState::cbUnchecked;
+    orv::vcl::TLeftRight alignment_ = orv::vcl::TLeftRight::taRightJustify;
 };
 
 } // namespace orv

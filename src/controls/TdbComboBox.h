@@ -9,7 +9,7 @@ namespace orv {
 
 class TdbComboBox : public TCheckComboBox {
     Q_OBJECT
-    Q_PROPERTY(vcl::TComboBoxStyle Style READ style WRITE setStyle)
+    Q_PROPERTY(orv::vcl::TComboBoxStyle Style READ style WRITE setStyle)
     Q_PROPERTY(bool AutoComplete READ autoComplete WRITE setAutoComplete)
     Q_PROPERTY(bool Searchable READ searchable WRITE setSearchable)
     Q_PROPERTY(int DropDownCount READ maxVisibleItems WRITE setMaxVisibleItems)
@@ -26,7 +26,7 @@ class TdbComboBox : public TCheckComboBox {
     ORV_PROP(bool, AutoCloseUp, false)
     ORV_PROP(int, AutoCompleteDelay, 500)
     ORV_PROP(bool, AutoDropDown, false)
-    ORV_PROP(vcl::TEditCharCase, CharCase, vcl::TEditCharCase::ecNormal)
+    ORV_PROP(orv::vcl::TEditCharCase, CharCase, orv::vcl::TEditCharCase::ecNormal)
     ORV_PROP(int, MaxLength, 0)
     ORV_PROP(bool, FirstEmptyItem, true)
     ORV_EVENT(dbOnChange)
@@ -43,8 +43,8 @@ public:
     explicit TdbComboBox(QWidget* parent = nullptr);
 
     // csDropDown and csSimple let the user type; the other styles only pick from the list.
-    vcl::TComboBoxStyle style() const { return style_; }
-    void setStyle(vcl::TComboBoxStyle style);
+    orv::vcl::TComboBoxStyle style() const { return style_; }
+    void setStyle(orv::vcl::TComboBoxStyle style);
     bool autoComplete() const { return autoComplete_; }
     void setAutoComplete(bool on);
     // A searchable combo filters as the user types: it becomes csDropDown without
@@ -61,7 +61,7 @@ public:
 private:
     void applyEditing();
 
-    vcl::TComboBoxStyle style_ = vcl::TComboBoxStyle::csDropDownList;
+    orv::vcl::TComboBoxStyle style_ = orv::vcl::TComboBoxStyle::csDropDownList;
     bool autoComplete_ = true;
     bool searchable_ = false;
 };

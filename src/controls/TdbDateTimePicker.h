@@ -14,10 +14,10 @@ namespace orv {
 class TdbDateTimePicker : public QDateTimeEdit {
     Q_OBJECT
     Q_PROPERTY(QString dbKind READ dbKind WRITE setdbKind)
-    Q_PROPERTY(vcl::TDateTimeKind Kind READ kind)
+    Q_PROPERTY(orv::vcl::TDateTimeKind Kind READ kind)
     Q_PROPERTY(QString Format READ format WRITE setFormat)
-    Q_PROPERTY(vcl::TDTDateFormat DateFormat READ dateFormat WRITE setDateFormat)
-    Q_PROPERTY(vcl::TDTDateMode DateMode READ dateMode WRITE setDateMode)
+    Q_PROPERTY(orv::vcl::TDTDateFormat DateFormat READ dateFormat WRITE setDateFormat)
+    Q_PROPERTY(orv::vcl::TDTDateMode DateMode READ dateMode WRITE setDateMode)
     Q_PROPERTY(bool ShowCheckbox READ showCheckbox WRITE setShowCheckbox)
     Q_PROPERTY(bool Checked READ checked WRITE setChecked)
     Q_PROPERTY(bool dbDefaultChecked READ dbDefaultChecked WRITE setdbDefaultChecked)
@@ -26,7 +26,7 @@ class TdbDateTimePicker : public QDateTimeEdit {
     ORV_PROP(QString, dbFilter, QStringLiteral("="))
     ORV_PROP(QString, dbCalendarControl, QString())
     ORV_PROP(QString, dbIncremSearch, QString())
-    ORV_PROP(vcl::TCalAlignment, CalAlignment, vcl::TCalAlignment::dtaLeft)
+    ORV_PROP(orv::vcl::TCalAlignment, CalAlignment, orv::vcl::TCalAlignment::dtaLeft)
     ORV_EVENT(dbOnChange)
     ORV_EVENT(dbOnClick)
     ORV_EVENT(dbOnCloseUp)
@@ -43,16 +43,16 @@ public:
     // with up-down arrows set to now; any other text leaves a date picker.
     QString dbKind() const { return kindText_; }
     void setdbKind(const QString& kind);
-    vcl::TDateTimeKind kind() const { return kind_; }
+    orv::vcl::TDateTimeKind kind() const { return kind_; }
 
     // Display pattern in the designer's letters (d, M, y, h, H, m, s, t); empty: the locale's.
     QString format() const { return format_; }
     void setFormat(const QString& format);
-    vcl::TDTDateFormat dateFormat() const { return dateFormat_; }
-    void setDateFormat(vcl::TDTDateFormat f);
+    orv::vcl::TDTDateFormat dateFormat() const { return dateFormat_; }
+    void setDateFormat(orv::vcl::TDTDateFormat f);
     // dmComboBox drops a calendar down; dmUpDown steps with arrows.
-    vcl::TDTDateMode dateMode() const { return dateMode_; }
-    void setDateMode(vcl::TDTDateMode mode);
+    orv::vcl::TDTDateMode dateMode() const { return dateMode_; }
+    void setDateMode(orv::vcl::TDTDateMode mode);
 
     bool showCheckbox() const { return showCheckbox_; }
     void setShowCheckbox(bool on);
@@ -72,9 +72,9 @@ private:
     QCheckBox* checkBox_;
     QString kindText_;
     QString format_;
-    vcl::TDateTimeKind kind_ = vcl::TDateTimeKind::dtkDate;
-    vcl::TDTDateFormat dateFormat_ = vcl::TDTDateFormat::dfShort;
-    vcl::TDTDateMode dateMode_ = vcl::TDTDateMode::dmComboBox;
+    orv::vcl::TDateTimeKind kind_ = orv::vcl::TDateTimeKind::dtkDate;
+    orv::vcl::TDTDateFormat dateFormat_ = orv::vcl::TDTDateFormat::dfShort;
+    orv::vcl::TDTDateMode dateMode_ = orv::vcl::TDTDateMode::dmComboBox;
     bool showCheckbox_ = false;
     bool defaultChecked_ = false;
 };

@@ -17,7 +17,7 @@ class TdbEdit : public QLineEdit {
     Q_PROPERTY(QString PasswordChar READ passwordChar WRITE setPasswordChar)
     Q_PROPERTY(bool NumbersOnly READ numbersOnly WRITE setNumbersOnly)
     Q_PROPERTY(QString dbEditMask READ dbEditMask WRITE setdbEditMask)
-    ORV_PROP(vcl::TEditCharCase, CharCase, vcl::TEditCharCase::ecNormal)
+    ORV_PROP(orv::vcl::TEditCharCase, CharCase, orv::vcl::TEditCharCase::ecNormal)
     ORV_PROP(bool, AutoSelect, true)
     ORV_PROP(bool, AutoSize, true)
     ORV_PROP(QString, dbTable, QString())
@@ -32,7 +32,7 @@ class TdbEdit : public QLineEdit {
     ORV_PROP(bool, dbThousandSeparator, false)
     ORV_PROP(int, dbDefaultFontColor, 0)
     ORV_PROP(int, dbDefaultFontStyle, 0)
-    ORV_PROP(vcl::TCursor, dbDefaultCursor, vcl::TCursor::crDefault)
+    ORV_PROP(orv::vcl::TCursor, dbDefaultCursor, orv::vcl::TCursor::crDefault)
     ORV_PROP(QString, DecimalSeparator, QString())
     ORV_PROP(QString, EmptyEditMask, QString())
     ORV_EDIT_EVENTS

@@ -12,7 +12,7 @@ class TdbImageDataBase : public PictureBox {
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbCopyTo, QString())
-    ORV_PROP(vcl::TTypeFileDatabase, dbType, vcl::TTypeFileDatabase::tflStore)
+    ORV_PROP(orv::vcl::TTypeFileDatabase, dbType, orv::vcl::TTypeFileDatabase::tflStore)
     ORV_PROP(bool, EnablePreview, true)
     ORV_PROP(bool, dbShowButtons, true)
     ORV_PROP(QString, dbFileName, QString())

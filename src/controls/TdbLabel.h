@@ -13,8 +13,8 @@ class TdbLabel : public QLabel {
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
-    Q_PROPERTY(vcl::TTextLayout Layout READ layout WRITE setLayout)
-    Q_PROPERTY(vcl::TAlignment Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(orv::vcl::TTextLayout Layout READ layout WRITE setLayout)
+    Q_PROPERTY(orv::vcl::TAlignment Alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
     ORV_EVENT(dbOnClick)
     ORV_EVENT(dbOnDoubleClick)
@@ -26,10 +26,10 @@ public:
     // AutoSize: the label takes the size of its text whenever the text changes.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
-    vcl::TTextLayout layout() const { return layout_; }
-    void setLayout(vcl::TTextLayout layout);
-    vcl::TAlignment alignment() const { return alignment_; }
-    void setAlignment(vcl::TAlignment alignment);
+    orv::vcl::TTextLayout layout() const { return layout_; }
+    void setLayout(orv::vcl::TTextLayout layout);
+    orv::vcl::TAlignment alignment() const { return alignment_; }
+    void setAlignment(orv::vcl::TAlignment alignment);
     bool transparent() const { return !autoFillBackground(); }
     void setTransparent(bool on) { setAutoFillBackground(!on); }
 
@@ -40,8 +40,8 @@ private:
     void updateAlignment();
 
     bool autoSize_ = false;
-    vcl::TTextLayout layout_ = vcl::TTextLayout::tlTop;
-    vcl::TAlignment alignment_ = vcl::TAlignment::taLeftJustify;
+    orv::vcl::TTextLayout layout_ = orv::vcl::TTextLayout::tlTop;
+    orv::vcl::TAlignment alignment_ = orv::vcl::TAlignment::taLeftJustify;
 };
 
 } // namespace orv

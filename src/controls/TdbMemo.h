@@ -12,14 +12,14 @@ class TdbMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ toPlainText WRITE setPlainText)
     Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
-    Q_PROPERTY(vcl::TScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
+    Q_PROPERTY(orv::vcl::TScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(bool WantTabs READ wantTabs WRITE setWantTabs)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbDefaultValue, QString())
-    ORV_PROP(vcl::TEditCharCase, CharCase, vcl::TEditCharCase::ecNormal)
+    ORV_PROP(orv::vcl::TEditCharCase, CharCase, orv::vcl::TEditCharCase::ecNormal)
     ORV_PROP(bool, HideSelection, true)
     ORV_PROP(bool, WantReturns, true)
     ORV_EDIT_EVENTS
@@ -27,8 +27,8 @@ class TdbMemo : public QPlainTextEdit {
 public:
     explicit TdbMemo(QWidget* parent = nullptr);
 
-    vcl::TScrollStyle scrollBars() const { return scrollBars_; }
-    void setScrollBars(vcl::TScrollStyle style);
+    orv::vcl::TScrollStyle scrollBars() const { return scrollBars_; }
+    void setScrollBars(orv::vcl::TScrollStyle style);
     bool wordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
     void setWordWrap(bool on);
     bool wantTabs() const { return !tabChangesFocus(); }
@@ -40,7 +40,7 @@ public:
 private:
     void enforceMaxLength();
 
-    vcl::TScrollStyle scrollBars_ = vcl::TScrollStyle::ssNone;
+    orv::vcl::TScrollStyle scrollBars_ = orv::vcl::TScrollStyle::ssNone;
     int maxLength_ = 0;
 };
 

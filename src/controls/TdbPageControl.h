@@ -12,8 +12,8 @@ class TdbTabSheet;
 
 class TdbPageControl : public QTabWidget {
     Q_OBJECT
-    Q_PROPERTY(vcl::TTabStyle Style READ style WRITE setStyle)
-    Q_PROPERTY(vcl::TTabPosition TabPosition READ vclTabPosition WRITE setVclTabPosition)
+    Q_PROPERTY(orv::vcl::TTabStyle Style READ style WRITE setStyle)
+    Q_PROPERTY(orv::vcl::TTabPosition TabPosition READ vclTabPosition WRITE setVclTabPosition)
     Q_PROPERTY(int TabIndex READ currentIndex WRITE setCurrentIndex)
     Q_PROPERTY(int PageCount READ count)
     ORV_PROP(bool, HotTrack, false)
@@ -30,10 +30,10 @@ class TdbPageControl : public QTabWidget {
 public:
     explicit TdbPageControl(QWidget* parent = nullptr);
 
-    vcl::TTabStyle style() const { return style_; }
-    void setStyle(vcl::TTabStyle style);
-    vcl::TTabPosition vclTabPosition() const { return tabPosition_; }
-    void setVclTabPosition(vcl::TTabPosition position);
+    orv::vcl::TTabStyle style() const { return style_; }
+    void setStyle(orv::vcl::TTabStyle style);
+    orv::vcl::TTabPosition vclTabPosition() const { return tabPosition_; }
+    void setVclTabPosition(orv::vcl::TTabPosition position);
 
     // Appends `sheet` as the last page (the page control takes it over).
     void addSheet(TdbTabSheet* sheet);
@@ -45,8 +45,8 @@ public:
     void applyTabIndex();
 
 private:
-    vcl::TTabStyle style_ = vcl::TTabStyle::tsTabs;
-    vcl::TTabPosition tabPosition_ = vcl::TTabPosition::tpTop;
+    orv::vcl::TTabStyle style_ = orv::vcl::TTabStyle::tsTabs;
+    orv::vcl::TTabPosition tabPosition_ = orv::vcl::TTabPosition::tpTop;
 };
 
 } // namespace orv

@@ -12,13 +12,13 @@ class TdbPanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(bool ShowCaption READ showCaption WRITE setShowCaption)
-    Q_PROPERTY(
-        vcl::TVerticalAlignment VerticalAlignment READ verticalAlignment WRITE setVerticalAlignment)
-    Q_PROPERTY(vcl::TAlignment Alignment READ alignment WRITE setAlignment)
-    Q_PROPERTY(vcl::TBevelCut BevelOuter READ bevelOuter WRITE setBevelOuter)
-    Q_PROPERTY(vcl::TBevelCut BevelInner READ bevelInner WRITE setBevelInner)
+    Q_PROPERTY(orv::vcl::TVerticalAlignment VerticalAlignment READ verticalAlignment WRITE
+                   setVerticalAlignment)
+    Q_PROPERTY(orv::vcl::TAlignment Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(orv::vcl::TBevelCut BevelOuter READ bevelOuter WRITE setBevelOuter)
+    Q_PROPERTY(orv::vcl::TBevelCut BevelInner READ bevelInner WRITE setBevelInner)
     Q_PROPERTY(int BevelWidth READ bevelWidth WRITE setBevelWidth)
-    Q_PROPERTY(vcl::TBorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(orv::vcl::TBorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
     ORV_PROP(bool, AutoSize, false)
     ORV_PROP(int, BorderWidth, 0)
     ORV_EVENT(dbOnClick)
@@ -34,21 +34,21 @@ public:
     void setCaption(const QString& text);
     bool showCaption() const { return showCaption_; }
     void setShowCaption(bool on);
-    vcl::TVerticalAlignment verticalAlignment() const { return vAlign_; }
-    void setVerticalAlignment(vcl::TVerticalAlignment a);
-    vcl::TAlignment alignment() const { return alignment_; }
-    void setAlignment(vcl::TAlignment a);
+    orv::vcl::TVerticalAlignment verticalAlignment() const { return vAlign_; }
+    void setVerticalAlignment(orv::vcl::TVerticalAlignment a);
+    orv::vcl::TAlignment alignment() const { return alignment_; }
+    void setAlignment(orv::vcl::TAlignment a);
 
     // The frame is drawn from these: a single border, and an outer bevel of BevelWidth
     // pixels (raised or lowered); no bevel when BevelWidth is 0 or the cut is bvNone.
-    vcl::TBevelCut bevelOuter() const { return bevelOuter_; }
-    void setBevelOuter(vcl::TBevelCut cut);
-    vcl::TBevelCut bevelInner() const { return bevelInner_; }
-    void setBevelInner(vcl::TBevelCut cut);
+    orv::vcl::TBevelCut bevelOuter() const { return bevelOuter_; }
+    void setBevelOuter(orv::vcl::TBevelCut cut);
+    orv::vcl::TBevelCut bevelInner() const { return bevelInner_; }
+    void setBevelInner(orv::vcl::TBevelCut cut);
     int bevelWidth() const { return bevelWidth_; }
     void setBevelWidth(int width);
-    vcl::TBorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(vcl::TBorderStyle style);
+    orv::vcl::TBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(orv::vcl::TBorderStyle style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,12 +58,12 @@ private:
 
     QString caption_;
     bool showCaption_ = false;
-    vcl::TVerticalAlignment vAlign_ = vcl::TVerticalAlignment::taVerticalCenter;
-    vcl::TAlignment alignment_ = vcl::TAlignment::taCenter;
-    vcl::TBevelCut bevelOuter_ = vcl::TBevelCut::bvRaised;
-    vcl::TBevelCut bevelInner_ = vcl::TBevelCut::bvNone;
+    orv::vcl::TVerticalAlignment vAlign_ = orv::vcl::TVerticalAlignment::taVerticalCenter;
+    orv::vcl::TAlignment alignment_ = orv::vcl::TAlignment::taCenter;
+    orv::vcl::TBevelCut bevelOuter_ = orv::vcl::TBevelCut::bvRaised;
+    orv::vcl::TBevelCut bevelInner_ = orv::vcl::TBevelCut::bvNone;
     int bevelWidth_ = 1;
-    vcl::TBorderStyle borderStyle_ = vcl::TBorderStyle::bsNone;
+    orv::vcl::TBorderStyle borderStyle_ = orv::vcl::TBorderStyle::bsNone;
 };
 
 } // namespace orv

@@ -68,13 +68,8 @@ std::optional<QVariant> parse(const LoadContext& ctx, const QObject* target, con
             return QVariant(*v);
         return std::nullopt;
     }
-    case AttrKind::Set: {
-        QString unknown;
-        const int v = parseVclSet(text, vclEnum(spec.setEnum), &unknown);
-        if (!unknown.isEmpty())
-            return std::nullopt;
-        return QVariant(v);
-    }
+    case AttrKind::Set: // an unknown member empties the set (applyAttribute warns)
+        return QVariant(parseVclSet(text, vclEnum(spec.setEnum)));
     case AttrKind::EditFilter:
         return QVariant(normaliseSearchOperator(text, true));
     case AttrKind::DateFilter:
@@ -171,6 +166,13 @@ void applyAttribute(LoadContext& ctx, QObject* target, const QDomElement& elemen
     const QString text = element.attribute(QLatin1String(spec.attribute));
     std::optional<QVariant> value;
     if (!text.isEmpty()) {
+        if (spec.kind == AttrKind::Set) {
+            QString unknown;
+            parseVclSet(text, vclEnum(spec.setEnum), &unknown);
+            if (!unknown.isEmpty())
+                ctx.warning(element, QStringLiteral("%1: unknown member \"%2\" makes the set empty")
+                                         .arg(QLatin1String(spec.attribute), unknown));
+        }
         value = parse(ctx, target, spec, text);
         if (!value) {
             ctx.warning(element, QStringLiteral("%1=\"%2\" is not %3; the default is used")

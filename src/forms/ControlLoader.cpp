@@ -35,7 +35,8 @@ struct TabEntry {
 
 class ControlLoader {
 public:
-    ControlLoader(LoadContext& ctx, TAForm& form) : ctx_(ctx), form_(form) {}
+    ControlLoader(LoadContext& ctx, TAForm& form, const QString& formName)
+        : ctx_(ctx), form_(form), formName_(formName) {}
 
     void loadChildren(QWidget* parent, const QDomElement& element);
     void finishTabOrder();
@@ -51,6 +52,7 @@ private:
 
     LoadContext& ctx_;
     TAForm& form_;
+    QString formName_;
     QHash<QString, QDomElement> names_; // lower-case name -> element that took it
     QList<TabEntry> tabEntries_;
 };
@@ -76,7 +78,7 @@ bool ControlLoader::claimName(const QDomElement& element, const QString& name) {
     if (const auto it = names_.constFind(key); it != names_.constEnd()) {
         ctx_.error(element, QStringLiteral("a control named \"%1\" already exists on form %2 "
                                            "(line %3)")
-                                .arg(name, form_.objectName())
+                                .arg(name, formName_)
                                 .arg(it->lineNumber()));
         return false;
     }
@@ -368,7 +370,7 @@ void ControlLoader::finishTabOrder() {
 } // namespace
 
 void loadFormControls(LoadContext& ctx, TAForm& form, const QDomElement& formElement) {
-    ControlLoader loader(ctx, form);
+    ControlLoader loader(ctx, form, formElement.tagName());
     loader.loadChildren(&form, formElement);
     loader.finishTabOrder();
 }
