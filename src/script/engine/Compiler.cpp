@@ -1,0 +1,311 @@
+#include "script/engine/Compiler.h"
+
+namespace orv::script {
+
+Compiler::Compiler(CompiledProgram& out, const ScriptRegistry& registry)
+    : out_(out), reg_(registry) {}
+Compiler::~Compiler() = default;
+
+void Compiler::error(const SourcePos& pos, const QString& message) {
+    throw CompileError{message, pos};
+}
+
+void Compiler::compileProgram(const AstNode& program) {
+    scopes_.clear();
+    scopes_.push_back(Scope{});
+    out_.main.name = "main";
+    out_.main.level = 0;
+    // The variables an except block fills with the exception's class and message.
+    Symbol cls;
+    cls.type = types::strT();
+    cls.slot = newSlot(types::strT());
+    scopes_[0].names.insert("EXCEPTIONCLASSNAME", cls);
+    out_.exceptionClassSlot = cls.slot;
+    Symbol msg = cls;
+    msg.slot = newSlot(types::strT());
+    scopes_[0].names.insert("EXCEPTIONMESSAGE", msg);
+    out_.exceptionMessageSlot = msg.slot;
+
+    auto init = std::make_unique<Block>();
+    init->pos = program.pos;
+    compileUnit(program, *init);
+    out_.main.body = std::move(init);
+    out_.main.compiled = true;
+}
+
+// A unit or the main program: its units first, then its declarations, then its main block
+// appended to the start-up code.
+void Compiler::compileUnit(const AstNode& program, Block& init) {
+    if (program.kind != Ast::Program)
+        error(program.pos, "Corrupt program: unit expected");
+    for (const auto& unit : program.kid(0).kids)
+        compileUnit(*unit, init);
+    declarations(program.kid(1), init);
+    init.body.push_back(block(program.kid(2)));
+}
+
+void Compiler::declarations(const AstNode& list, Block& init) {
+    for (const auto& d : list.kids)
+        if (d->kind == Ast::Routine)
+            declareRoutineHeader(*d);
+    for (const auto& d : list.kids) {
+        switch (d->kind) {
+        case Ast::ConstDecl:
+            declareConst(*d);
+            break;
+        case Ast::VarDecl:
+            declareVar(*d, init);
+            break;
+        case Ast::Routine:
+            compileRoutineBody(*d);
+            break;
+        default:
+            error(d->pos, "Corrupt program: declaration expected");
+        }
+    }
+}
+
+Compiler::Symbol& Compiler::declare(const QString& name, const SourcePos& pos, Symbol sym) {
+    Scope& s = scopes_.back();
+    const QString key = name.toUpper();
+    if (s.names.contains(key))
+        error(pos, "Identifier redeclared: '" + name + "'");
+    sym.level = s.level;
+    return *s.names.insert(key, sym);
+}
+
+int Compiler::newSlot(const Type* t) {
+    Scope& s = scopes_.back();
+    if (!s.routine) {
+        out_.globalTypes.push_back(t);
+        return int(out_.globalTypes.size()) - 1;
+    }
+    if (s.routine->frameSize >= 60000)
+        error(s.routine->pos, "Too many local variables");
+    return s.routine->frameSize++;
+}
+
+const Type* Compiler::resolveTypeName(const QString& name) const {
+    const Type* t = reg_.findType(name);
+    return t ? t : types::variantT();
+}
+
+// type := TypeName | ArrayType
+const Type* Compiler::typeOf(const AstNode& t) {
+    if (t.isNone())
+        return types::variantT();
+    if (t.kind == Ast::TypeName) {
+        const Type* r = reg_.findType(t.text);
+        if (!r)
+            error(t.pos, "Unknown type: '" + t.text + "'");
+        return r;
+    }
+    if (t.kind != Ast::ArrayType)
+        error(t.pos, "Corrupt program: type expected");
+    auto a = std::make_unique<Type>();
+    a->kind = TKind::Array;
+    a->elem = typeOf(t.kid(1));
+    for (const auto& d : t.kid(0).kids) {
+        std::int64_t lo = 0, count = 0;
+        if (d->kind == Ast::Range) {
+            lo = toInt(constantValue(d->kid(0)));
+            std::int64_t hi = toInt(constantValue(d->kid(1)));
+            count = hi - lo + 1;
+        } else {
+            count = toInt(constantValue(*d));
+        }
+        if (count < 0 || count > 10'000'000 || lo < -1'000'000'000 || lo > 1'000'000'000)
+            error(d->pos, "Invalid array bounds");
+        a->dims.emplace_back(int(lo), int(count));
+    }
+    a->name = a->dims.empty() ? "array of " + a->elem->name : "array[...] of " + a->elem->name;
+    out_.types.push_back(std::move(a));
+    return out_.types.back().get();
+}
+
+Value Compiler::constantValue(const AstNode& e, const Type** type) {
+    const bool saved = usesVariables_;
+    usesVariables_ = false;
+    ExprPtr x = expr(e);
+    if (usesVariables_)
+        error(e.pos, "Constant expression expected");
+    usesVariables_ = saved;
+    if (type)
+        *type = x->type;
+    Interpreter tmp(16);
+    Frame f{tmp.sp, nullptr, nullptr, &tmp};
+    try {
+        return x->eval(f);
+    } catch (ScriptException& ex) {
+        error(e.pos, ex.message());
+    }
+}
+
+void Compiler::declareConst(const AstNode& c) {
+    Symbol s;
+    s.kind = Symbol::Const;
+    s.value = constantValue(c.kid(0), &s.type);
+    declare(c.text, c.pos, s);
+}
+
+void Compiler::declareVar(const AstNode& v, Block& init) {
+    Symbol s;
+    s.type = typeOf(v.kid(0));
+    s.slot = newSlot(s.type);
+    Scope& scope = scopes_.back();
+    if (scope.routine)
+        scope.routine->localInits.emplace_back(s.slot, s.type);
+    else
+        out_.globalByName.insert(v.text.toUpper(), s.slot);
+    const Symbol& sym = declare(v.text, v.pos, s);
+    if (!v.kid(1).isNone()) { // initialiser: an assignment where the declaration stands
+        auto a = std::make_unique<Assign>();
+        a->pos = v.pos;
+        a->targetOwner = variable(sym);
+        a->target = static_cast<LValue*>(a->targetOwner.get());
+        a->value = expr(v.kid(1));
+        a->type = s.type;
+        checkAssignable(s.type, *a->value, v.kid(1).pos);
+        init.body.push_back(std::move(a));
+    }
+}
+
+void Compiler::declareRoutineHeader(const AstNode& r) {
+    auto info = std::make_unique<RoutineInfo>();
+    info->name = r.text;
+    info->pos = r.pos;
+    info->level = scopes_.back().level + 1;
+    const bool isFunction = r.flags & 1;
+    if (isFunction) {
+        info->result = r.kid(1).isNone() ? types::variantT() : typeOf(r.kid(1));
+        info->resultSlot = info->frameSize++;
+    }
+    bool seenDefault = false;
+    for (const auto& p : r.kid(0).kids) {
+        ParamInfo pi;
+        pi.name = p->text;
+        pi.type = typeOf(p->kid(0));
+        pi.byRef = p->flags & 1;
+        pi.isConst = p->flags & 2;
+        if (!p->kid(1).isNone()) {
+            pi.hasDefault = true;
+            pi.defaultValue = coerce(pi.type, constantValue(p->kid(1)));
+            seenDefault = true;
+        } else if (seenDefault) {
+            error(p->pos, "Default value required for '" + p->text + "'");
+        }
+        pi.slot = info->frameSize++;
+        info->params.push_back(std::move(pi));
+    }
+    Symbol s;
+    s.kind = Symbol::Routine;
+    s.routine = info.get();
+    s.type = info->result;
+    declare(r.text, r.pos, s);
+    if (!scopes_.back().routine)
+        out_.topLevel.insert(r.text.toUpper(), info.get());
+    out_.routines.push_back(std::move(info));
+}
+
+void Compiler::compileRoutineBody(const AstNode& r) {
+    RoutineInfo* info = scopes_.back().names.value(r.text.toUpper()).routine;
+    Q_ASSERT(info);
+    Scope scope;
+    scope.routine = info;
+    scope.level = info->level;
+    scopes_.push_back(scope);
+    for (const ParamInfo& p : info->params) {
+        Symbol s;
+        s.type = p.type;
+        s.slot = p.slot;
+        declare(p.name, info->pos, s);
+    }
+    if (info->resultSlot >= 0) {
+        Symbol s;
+        s.type = info->result;
+        s.slot = info->resultSlot;
+        s.level = info->level;
+        scopes_.back().names.insert("RESULT", s);
+    }
+    auto body = std::make_unique<Block>();
+    body->pos = r.pos;
+    const auto savedWiths = std::move(withs_);
+    withs_.clear();
+    const int savedLoops = loopDepth_;
+    loopDepth_ = 0;
+    declarations(r.kid(2), *body);
+    body->body.push_back(block(r.kid(3)));
+    withs_ = savedWiths;
+    loopDepth_ = savedLoops;
+    info->body = std::move(body);
+    info->compiled = true;
+    scopes_.pop_back();
+}
+
+ExprPtr Compiler::variable(const Symbol& s) {
+    usesVariables_ = true;
+    const int here = scopes_.back().level;
+    ExprPtr e;
+    if (s.level == 0)
+        e = std::make_unique<GlobalVar>(s.slot);
+    else if (s.level == here)
+        e = std::make_unique<LocalVar>(s.slot);
+    else
+        e = std::make_unique<OuterVar>(here - s.level, s.slot);
+    e->type = s.type;
+    return e;
+}
+
+const Compiler::Symbol* Compiler::lookup(const QString& upper) const {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+        auto f = it->names.constFind(upper);
+        if (f != it->names.constEnd())
+            return &*f;
+    }
+    return nullptr;
+}
+
+bool Compiler::compatible(const Type* target, const Type* src) {
+    if (target->kind == TKind::Variant || src->kind == TKind::Variant)
+        return true;
+    switch (target->kind) {
+    case TKind::Int:
+    case TKind::Int64:
+        return src->isInteger() || src->kind == TKind::Enum;
+    case TKind::Float:
+        return src->isNumeric() || src->kind == TKind::Enum;
+    case TKind::Bool:
+        return src->kind == TKind::Bool;
+    case TKind::Str:
+    case TKind::Char:
+        return src->isString();
+    case TKind::Class:
+        return src->kind == TKind::Class && (!src->cls || src->cls->inheritsFrom(target->cls));
+    case TKind::Array:
+        return src->kind == TKind::Array;
+    case TKind::Enum:
+        return src->isInteger() || (src->kind == TKind::Enum &&
+                                    src->name.compare(target->name, Qt::CaseInsensitive) == 0);
+    case TKind::ClassRef:
+        return src->kind == TKind::ClassRef;
+    default:
+        return false;
+    }
+}
+
+void Compiler::checkAssignable(const Type* target, const Expr& value, const SourcePos& at) {
+    if (value.type->kind == TKind::Void)
+        error(at, "Expression has no value (procedure call)");
+    if (value.isSetCons() && (target->isInteger() || target->kind == TKind::Array))
+        return; // [a, b] into a set-typed (integer) target becomes a bitmask
+    if (!compatible(target, value.type))
+        error(at, "Incompatible types: '" + target->name + "' and '" + value.type->name + "'");
+}
+
+LValue* Compiler::requireLValue(Expr* e, const SourcePos& at) {
+    if (!e->isLValue())
+        error(at, "Left side cannot be assigned to");
+    return static_cast<LValue*>(e);
+}
+
+} // namespace orv::script

@@ -1,0 +1,57 @@
+// Run-time state of one program: globals, the value stack of call frames, the current
+// source position and the exceptions being handled.
+//
+// Invariants:
+//  1. Every frame's locals lie in [stack, sp); a call reserves its whole frame before it
+//     evaluates arguments, so nested calls never overlap it.
+//  2. A slot of a typed variable always holds a value of that type's kind (Int, Float, Bool,
+//     Str...) because every store goes through coerce(); typed nodes read the raw payload.
+//  3. On return, normal or by exception, a frame's slots are cleared and sp, depth restored.
+#pragma once
+
+#include "script/engine/ScriptError.h"
+#include "script/engine/ScriptTypes.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace orv::script {
+
+class Interpreter;
+struct RoutineInfo;
+
+struct Frame {
+    Value* locals;  // this call's slots
+    Frame* up;      // frame of the lexically enclosing routine (nested routines), or null
+    Value* globals; // the program's global slots
+    Interpreter* in;
+};
+
+enum class Flow : std::uint8_t { Normal, Break, Continue, Exit };
+
+class Interpreter {
+public:
+    static constexpr int kMaxDepth = 2000;
+    static constexpr size_t kStackSlots = 1 << 18;
+
+    explicit Interpreter(size_t stackSlots = kStackSlots);
+    std::vector<Value> globals;
+    std::unique_ptr<Value[]> stack;
+    Value* sp;
+    Value* stackEnd;
+    int depth = 0;
+    SourcePos pos;                                // statement being executed
+    std::vector<const ScriptException*> handling; // exceptions whose handler is running
+    int exceptionClassSlot = -1;                  // globals ExceptionClassName / Message
+    int exceptionMessageSlot = -1;
+    QStringList files; // for error messages
+};
+
+// Converts `v` for storage in a variable of type `t` (see invariant 2). Raises on failure.
+Value coerce(const Type* t, Value v);
+// The value a variable of type `t` starts with.
+Value initialValue(const Type* t);
+
+} // namespace orv::script

@@ -1,0 +1,592 @@
+#include "script/engine/Nodes.h"
+
+#include <cmath>
+
+namespace orv::script {
+
+namespace {
+
+[[noreturn]] void stackOverflow() {
+    raiseError("EStackOverflow", "Stack overflow");
+}
+
+// Clears a call frame's slots and pops it, on return or while an exception passes.
+struct FrameGuard {
+    Interpreter& in;
+    Value* base;
+    int size;
+    ~FrameGuard() {
+        for (int i = 0; i < size; ++i)
+            base[i] = Value();
+        in.sp = base;
+        --in.depth;
+    }
+};
+
+ObjBox* liveObject(const Value& v, const QString& member) {
+    ObjBox* box = toObject(v);
+    if (!box)
+        raiseError("EAccessViolation", "Access violation: '" + member + "' of a nil object");
+    if (!box->instance())
+        raiseError("EAccessViolation",
+                   "Access violation: '" + member + "' of a freed " + box->scriptClass()->name());
+    return box;
+}
+
+void fillLocals(RoutineInfo& r, Value* base) {
+    for (const auto& [slot, type] : r.localInits)
+        base[slot] = initialValue(type);
+    if (r.resultSlot >= 0)
+        base[r.resultSlot] = initialValue(r.result);
+}
+
+} // namespace
+
+int RoutineInfo::required() const {
+    int n = 0;
+    for (const ParamInfo& p : params)
+        if (!p.hasDefault)
+            ++n;
+    return n;
+}
+
+Value invokeRoutine(Interpreter& in, RoutineInfo& r, Frame* up, Value* args, int argc) {
+    if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)
+        stackOverflow();
+    Value* base = in.sp;
+    in.sp += r.frameSize;
+    ++in.depth;
+    FrameGuard guard{in, base, r.frameSize};
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const ParamInfo& p = r.params[i];
+        base[p.slot] = int(i) < argc ? coerce(p.type, args[i]) : p.defaultValue;
+    }
+    fillLocals(r, base);
+    Frame nf{base, up, in.globals.data(), &in};
+    r.body->exec(nf);
+    for (size_t i = 0; i < r.params.size() && int(i) < argc; ++i)
+        args[i] = base[r.params[i].slot];
+    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
+}
+
+Value ScriptCall::eval(Frame& f) {
+    Interpreter& in = *f.in;
+    RoutineInfo& r = *routine;
+    if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)
+        stackOverflow();
+    Value* base = in.sp;
+    in.sp += r.frameSize;
+    ++in.depth;
+    FrameGuard guard{in, base, r.frameSize};
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const ParamInfo& p = r.params[i];
+        if (i < args.size()) {
+            Expr* e = args[i].expr.get();
+            if (p.type->kind == TKind::Int && e->type->kind == TKind::Int)
+                base[p.slot].setIntFast(std::int32_t(e->evalInt(f)));
+            else
+                base[p.slot] = coerce(p.type, e->eval(f));
+        } else {
+            base[p.slot] = p.defaultValue;
+        }
+    }
+    fillLocals(r, base);
+    Frame* link = nullptr;
+    if (hops >= 0) {
+        link = &f;
+        for (int i = 0; i < hops; ++i)
+            link = link->up;
+    }
+    Frame nf{base, link, f.globals, &in};
+    const SourcePos saved = in.pos;
+    r.body->exec(nf);
+    in.pos = saved;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (LValue* place = args[i].place)
+            place->store(f, coerce(place->type, base[r.params[i].slot]));
+    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
+}
+
+Value NativeInvoke::eval(Frame& f) {
+    Value local[8];
+    std::vector<Value> heap;
+    Value* argv = local;
+    const size_t n = args.size();
+    if (n > 8) {
+        heap.resize(n);
+        argv = heap.data();
+    }
+    NativeCall call;
+    call.cls = cls;
+    call.interp = f.in;
+    Value selfValue;
+    if (self) {
+        selfValue = self->eval(f);
+        call.self = liveObject(selfValue, memberName);
+    }
+    for (size_t i = 0; i < n; ++i)
+        argv[i] = i < paramTypes.size() ? coerce(paramTypes[i], args[i].expr->eval(f))
+                                        : args[i].expr->eval(f);
+    call.args = argv;
+    call.argc = int(n);
+    Value result = (*fn)(call);
+    for (size_t i = 0; i < n; ++i)
+        if (LValue* place = args[i].place)
+            place->store(f, coerce(place->type, argv[i]));
+    return result;
+}
+
+Value PropertyAccess::eval(Frame& f) {
+    Value obj = self->eval(f);
+    NativeCall call;
+    call.self = liveObject(obj, member->name);
+    call.interp = f.in;
+    std::vector<Value> argv;
+    argv.reserve(index.size());
+    for (size_t i = 0; i < index.size(); ++i)
+        argv.push_back(coerce(indexTypes[i], index[i]->eval(f)));
+    call.args = argv.data();
+    call.argc = int(argv.size());
+    if (!member->get)
+        raiseError("Property '" + member->name + "' cannot be read");
+    return member->get(call);
+}
+
+void PropertyAccess::store(Frame& f, Value v) {
+    Value obj = self->eval(f);
+    NativeCall call;
+    call.self = liveObject(obj, member->name);
+    call.interp = f.in;
+    std::vector<Value> argv;
+    for (size_t i = 0; i < index.size(); ++i)
+        argv.push_back(coerce(indexTypes[i], index[i]->eval(f)));
+    argv.push_back(std::move(v));
+    call.args = argv.data();
+    call.argc = int(argv.size());
+    if (!member->set)
+        raiseError("Property '" + member->name + "' is read-only");
+    member->set(call);
+}
+
+Value LateMember::eval(Frame& f) {
+    Value obj = self->eval(f);
+    ObjBox* box = liveObject(obj, name);
+    const ClassMember* m = box->scriptClass()->findMember(name);
+    if (!m)
+        raiseError("Unknown member '" + name + "' of class " + box->scriptClass()->name());
+    std::vector<Value> argv;
+    for (auto& a : args)
+        argv.push_back(a->eval(f));
+    if (m->kind == ClassMember::Method || m->kind == ClassMember::Constructor) {
+        for (size_t i = argv.size(); i < m->sig.params.size(); ++i) {
+            if (!m->sig.params[i].hasDefault)
+                raiseError("Not enough actual parameters for '" + name + "'");
+            argv.push_back(m->sig.params[i].defaultValue);
+        }
+    }
+    NativeCall call;
+    call.self = box;
+    call.cls = box->scriptClass();
+    call.interp = f.in;
+    call.args = argv.data();
+    call.argc = int(argv.size());
+    if (m->kind == ClassMember::Method || m->kind == ClassMember::Constructor)
+        return m->call(call);
+    if (!m->get)
+        return Value::fromString(QString());
+    return m->get(call);
+}
+
+void LateMember::store(Frame& f, Value v) {
+    Value obj = self->eval(f);
+    ObjBox* box = liveObject(obj, name);
+    const ClassMember* m = box->scriptClass()->findMember(name);
+    if (!m || !m->set)
+        raiseError("Cannot assign to '" + name + "' of class " + box->scriptClass()->name());
+    std::vector<Value> argv;
+    for (auto& a : args)
+        argv.push_back(a->eval(f));
+    argv.push_back(std::move(v));
+    NativeCall call;
+    call.self = box;
+    call.interp = f.in;
+    call.args = argv.data();
+    call.argc = int(argv.size());
+    m->set(call);
+}
+
+std::int64_t IntBinary::evalInt(Frame& f) {
+    const std::int64_t x = a->evalInt(f);
+    const std::int64_t y = b->evalInt(f);
+    switch (op) {
+    case BinOp::Add:
+        return std::int64_t(std::uint64_t(x) + std::uint64_t(y));
+    case BinOp::Sub:
+        return std::int64_t(std::uint64_t(x) - std::uint64_t(y));
+    case BinOp::Mul:
+        return std::int64_t(std::uint64_t(x) * std::uint64_t(y));
+    case BinOp::And:
+        return x & y;
+    case BinOp::Or:
+        return x | y;
+    case BinOp::Xor:
+        return x ^ y;
+    default:
+        return binaryOp(op, Value::fromInt(x), Value::fromInt(y)).rawInt();
+    }
+}
+
+double FloatBinary::evalFloat(Frame& f) {
+    const double x = a->evalFloat(f);
+    const double y = b->evalFloat(f);
+    switch (op) {
+    case BinOp::Add:
+        return x + y;
+    case BinOp::Sub:
+        return x - y;
+    case BinOp::Mul:
+        return x * y;
+    default:
+        return toFloat(binaryOp(op, Value::fromFloat(x), Value::fromFloat(y)));
+    }
+}
+
+bool Compare::evalBool(Frame& f) {
+    int c;
+    switch (mode) {
+    case Ints: {
+        const std::int64_t x = a->evalInt(f), y = b->evalInt(f);
+        c = x < y ? -1 : x > y ? 1 : 0;
+        break;
+    }
+    case Floats: {
+        const double x = a->evalFloat(f), y = b->evalFloat(f);
+        c = x < y ? -1 : x > y ? 1 : 0;
+        break;
+    }
+    case Bools:
+        c = int(a->evalBool(f)) - int(b->evalBool(f));
+        break;
+    case Strings: {
+        Value x = a->eval(f), y = b->eval(f);
+        c = toString(x).compare(toString(y));
+        break;
+    }
+    default:
+        c = compareValues(a->eval(f), b->eval(f));
+    }
+    switch (op) {
+    case BinOp::Eq:
+        return c == 0;
+    case BinOp::Ne:
+        return c != 0;
+    case BinOp::Lt:
+        return c < 0;
+    case BinOp::Gt:
+        return c > 0;
+    case BinOp::Le:
+        return c <= 0;
+    default:
+        return c >= 0;
+    }
+}
+
+Value Concat::eval(Frame& f) {
+    Value x = a->eval(f);
+    Value y = b->eval(f);
+    if (x.isString() && y.isString()) {
+        if (y.rawString().isEmpty())
+            return x;
+        if (x.rawString().isEmpty())
+            return y;
+        return Value::fromString(x.rawString() + y.rawString());
+    }
+    return Value::fromString(toString(x) + toString(y));
+}
+
+Value Unary::eval(Frame& f) {
+    switch (op) {
+    case NegInt:
+        return Value::fromInt(evalInt(f));
+    case NegFloat:
+        return Value::fromFloat(-a->evalFloat(f));
+    case NotBool:
+        return Value::fromBool(!a->evalBool(f));
+    case NotInt:
+        return Value::fromInt(~a->evalInt(f));
+    case NegAny:
+        return negate(a->eval(f));
+    default:
+        return logicalNot(a->eval(f));
+    }
+}
+
+std::int64_t Unary::evalInt(Frame& f) {
+    if (op == NegInt)
+        return std::int64_t(0 - std::uint64_t(a->evalInt(f)));
+    if (op == NotInt)
+        return ~a->evalInt(f);
+    return toInt(eval(f));
+}
+
+bool Unary::evalBool(Frame& f) {
+    if (op == NotBool)
+        return !a->evalBool(f);
+    return toBool(eval(f));
+}
+
+size_t ArrayElement::offset(const ArrObj& arr, Frame& f) {
+    if (arr.dims.size() < index.size())
+        raiseError("ERangeError", "Too many array indexes");
+    size_t off = 0;
+    for (size_t d = 0; d < index.size(); ++d) {
+        const auto [lo, count] = arr.dims[d];
+        const std::int64_t i = index[d]->evalInt(f);
+        if (i < lo || i >= std::int64_t(lo) + count)
+            raiseError("ERangeError", QStringLiteral("Array index out of bounds (%1)").arg(i));
+        off = off * size_t(count) + size_t(i - lo);
+    }
+    for (size_t d = index.size(); d < arr.dims.size(); ++d)
+        off *= size_t(arr.dims[d].second);
+    return off;
+}
+
+Value ArrayElement::eval(Frame& f) {
+    Value holder;
+    const Value* arr;
+    Value* r = base->isLValue() ? static_cast<LValue*>(base.get())->ref(f) : nullptr;
+    if (r) {
+        arr = r;
+    } else {
+        holder = base->eval(f);
+        arr = &holder;
+    }
+    if (arr->isString()) { // a Variant holding a string: 1-based character
+        const std::int64_t i = index[0]->evalInt(f);
+        if (i < 1 || i > arr->rawString().size())
+            raiseError("ERangeError", QStringLiteral("String index out of bounds (%1)").arg(i));
+        return Value::fromString(arr->rawString().mid(int(i - 1), 1));
+    }
+    if (!arr->isArray())
+        raiseError("EVariantError", "Value is not an array");
+    const ArrObj& a = *arr->rawArray();
+    return a.items[offset(a, f)];
+}
+
+std::int64_t ArrayElement::evalInt(Frame& f) {
+    Value* r = base->isLValue() ? static_cast<LValue*>(base.get())->ref(f) : nullptr;
+    if (r && r->isArray()) {
+        const ArrObj& a = *r->rawArray();
+        const Value& v = a.items[offset(a, f)];
+        return v.isInt() ? v.rawInt() : toInt(v);
+    }
+    return toInt(eval(f));
+}
+
+double ArrayElement::evalFloat(Frame& f) {
+    Value* r = base->isLValue() ? static_cast<LValue*>(base.get())->ref(f) : nullptr;
+    if (r && r->isArray()) {
+        const ArrObj& a = *r->rawArray();
+        const Value& v = a.items[offset(a, f)];
+        return v.isFloat() ? v.rawFloat() : toFloat(v);
+    }
+    return toFloat(eval(f));
+}
+
+Value* ArrayElement::ref(Frame& f) {
+    Value* r = base->isLValue() ? static_cast<LValue*>(base.get())->ref(f) : nullptr;
+    if (!r)
+        return nullptr;
+    if (!r->isArray())
+        raiseError("EVariantError", "Value is not an array");
+    const size_t off = offset(*r->rawArray(), f);
+    return &r->mutableArray()->items[off];
+}
+
+void ArrayElement::store(Frame& f, Value v) {
+    if (Value* p = ref(f)) {
+        *p = std::move(v);
+        return;
+    }
+    if (!base->isLValue())
+        raiseError("Array element cannot be assigned here");
+    Value arr = base->eval(f); // a property holding an array: read, change, write back
+    if (!arr.isArray())
+        raiseError("EVariantError", "Value is not an array");
+    const size_t off = offset(*arr.rawArray(), f);
+    arr.mutableArray()->items[off] = std::move(v);
+    static_cast<LValue*>(base.get())->store(f, std::move(arr));
+}
+
+Value StringChar::eval(Frame& f) {
+    Value s = base->eval(f);
+    const QString text = toString(s);
+    const std::int64_t i = index->evalInt(f);
+    if (i < 1 || i > text.size())
+        raiseError("ERangeError", QStringLiteral("String index out of bounds (%1)").arg(i));
+    return Value::fromString(text.mid(int(i - 1), 1));
+}
+
+void StringChar::store(Frame& f, Value v) {
+    auto* lv = static_cast<LValue*>(base.get());
+    const QString ch = toString(v);
+    const std::int64_t i = index->evalInt(f);
+    auto put = [&](QString& s) {
+        if (i < 1 || i > s.size())
+            raiseError("ERangeError", QStringLiteral("String index out of bounds (%1)").arg(i));
+        s[int(i - 1)] = ch.isEmpty() ? QChar(0) : ch[0];
+    };
+    if (Value* p = lv->ref(f)) {
+        if (!p->isString())
+            *p = Value::fromString(toString(*p));
+        put(p->mutableString());
+        return;
+    }
+    QString s = toString(lv->eval(f));
+    put(s);
+    lv->store(f, Value::fromString(s));
+}
+
+Value SetCons::eval(Frame& f) {
+    auto* arr = new ArrObj;
+    Value result = Value::fromArray(arr);
+    for (auto& it : items) {
+        Value lo = it.lo->eval(f);
+        if (!it.hi) {
+            arr->items.push_back(std::move(lo));
+            continue;
+        }
+        Value hi = it.hi->eval(f);
+        const bool chars = lo.isString();
+        const std::int64_t a =
+            chars ? (toString(lo).isEmpty() ? 0 : toString(lo)[0].unicode()) : toInt(lo);
+        const std::int64_t b =
+            chars ? (toString(hi).isEmpty() ? 0 : toString(hi)[0].unicode()) : toInt(hi);
+        if (b - a > 65536)
+            raiseError("ERangeError", "Range too large in set constructor");
+        for (std::int64_t i = a; i <= b; ++i)
+            arr->items.push_back(chars ? Value::fromString(QString(QChar(char16_t(i))))
+                                       : Value::fromInt(i));
+    }
+    arr->dims = {{0, int(arr->items.size())}};
+    return result;
+}
+
+bool InSet::evalBool(Frame& f) {
+    Value v = value->eval(f);
+    for (auto& it : set->items) {
+        Value lo = it.lo->eval(f);
+        if (!it.hi) {
+            if (valuesEqual(v, lo))
+                return true;
+            continue;
+        }
+        Value hi = it.hi->eval(f);
+        if (compareValues(v, lo) >= 0 && compareValues(v, hi) <= 0)
+            return true;
+    }
+    return false;
+}
+
+bool InValue::evalBool(Frame& f) {
+    Value v = value->eval(f);
+    Value c = container->eval(f);
+    if (c.isArray()) {
+        for (const Value& e : c.rawArray()->items)
+            if (valuesEqual(v, e))
+                return true;
+        return false;
+    }
+    if (c.isNull() || c.isEmpty())
+        return false;
+    return (toInt(v) & toInt(c)) != 0; // a set held as an integer bitmask
+}
+
+Value ClassTest::eval(Frame& f) {
+    if (mode == Is)
+        return Value::fromBool(evalBool(f));
+    Value v = obj->eval(f);
+    ObjBox* box = toObject(v);
+    if (!box)
+        return Value::nil();
+    if (!box->scriptClass()->inheritsFrom(cls))
+        raiseError("EInvalidCast", "Invalid class typecast: " + box->scriptClass()->name() +
+                                       " is not " + cls->name());
+    return v.isObject() ? v : Value::fromObject(box);
+}
+
+bool ClassTest::evalBool(Frame& f) {
+    if (mode != Is)
+        return toBool(eval(f));
+    Value v = obj->eval(f);
+    ObjBox* box = v.isObject() ? v.rawObject() : nullptr;
+    return box && box->instance() && box->scriptClass()->inheritsFrom(cls);
+}
+
+Value Builtin::eval(Frame& f) {
+    Value v = a->eval(f);
+    switch (fn) {
+    case Length:
+        if (v.isArray())
+            return Value::fromInt(v.rawArray()->count());
+        if (v.isNull() || v.isEmpty())
+            return Value::fromInt(0);
+        return Value::fromInt(toString(v).size());
+    case High:
+        if (v.isArray())
+            return Value::fromInt(std::int64_t(v.rawArray()->low()) + v.rawArray()->count() - 1);
+        return Value::fromInt(toString(v).size());
+    case Low:
+        if (v.isArray())
+            return Value::fromInt(v.rawArray()->low());
+        return Value::fromInt(1);
+    case Ord:
+        if (v.isString())
+            return Value::fromInt(v.rawString().isEmpty() ? 0 : v.rawString()[0].unicode());
+        if (v.isBool())
+            return Value::fromInt(v.rawBool() ? 1 : 0);
+        return Value::fromInt(toInt(v));
+    case Chr: {
+        const std::int64_t c = toInt(v);
+        if (c < 0 || c > 0x10FFFF)
+            raiseError("ERangeError", QStringLiteral("Invalid character code %1").arg(c));
+        const char32_t u = char32_t(c);
+        return Value::fromString(QString::fromUcs4(&u, 1));
+    }
+    case Assigned:
+        if (v.isObject())
+            return Value::fromBool(v.rawObject() != nullptr);
+        return Value::fromBool(!(v.isNull() || v.isEmpty() || (v.isInt() && v.rawInt() == 0)));
+    case Succ:
+    case Pred: {
+        const int d = fn == Succ ? 1 : -1;
+        if (v.isString()) {
+            const QString s = v.rawString();
+            return Value::fromString(
+                QString(QChar(char16_t((s.isEmpty() ? 0 : s[0].unicode()) + d))));
+        }
+        return coerce(type, Value::fromInt(toInt(v) + d));
+    }
+    case Odd:
+        return Value::fromBool((toInt(v) & 1) != 0);
+    case Abs:
+        if (v.isInt())
+            return Value::fromInt(v.rawInt() < 0 ? -v.rawInt() : v.rawInt());
+        return Value::fromFloat(std::fabs(toFloat(v)));
+    case Sqr:
+        if (v.isInt())
+            return Value::fromInt(v.rawInt() * v.rawInt());
+        return Value::fromFloat(toFloat(v) * toFloat(v));
+    case Convert:
+        if (target->kind == TKind::Char && v.isInt()) {
+            const char32_t u = char32_t(v.rawInt());
+            return Value::fromString(QString::fromUcs4(&u, 1));
+        }
+        if (target->isInteger() && v.isString() && v.rawString().size() == 1)
+            return Value::fromInt(v.rawString()[0].unicode());
+        return coerce(target, std::move(v));
+    }
+    return v;
+}
+
+} // namespace orv::script

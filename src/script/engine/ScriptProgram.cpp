@@ -1,0 +1,238 @@
+#include "script/engine/ScriptProgram.h"
+
+#include "script/engine/AstSerializer.h"
+#include "script/engine/Compiler.h"
+#include "script/engine/Parser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace orv::script {
+
+struct ScriptProgram::Impl {
+    const ScriptRegistry* reg;
+    QStringList includePath;
+    QString baseDir;
+    AstPtr ast;
+    QStringList files;
+    std::unique_ptr<CompiledProgram> prog;
+    std::unique_ptr<Interpreter> in;
+    ScriptError error;
+    bool failed = false;
+
+    bool load(const QString& name, QString* text, QString* resolved) const {
+        QStringList candidates;
+        if (QFileInfo(name).isAbsolute())
+            candidates << name;
+        else {
+            if (!baseDir.isEmpty())
+                candidates << QDir(baseDir).filePath(name);
+            for (const QString& dir : includePath)
+                candidates << QDir(dir).filePath(name);
+            candidates << name;
+        }
+        for (const QString& c : candidates) {
+            QFile f(c);
+            if (f.open(QIODevice::ReadOnly)) {
+                *text = QString::fromUtf8(f.readAll());
+                *resolved = QFileInfo(name).fileName();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void compileError(const CompileError& e) {
+        error = ScriptError{};
+        error.message = e.message;
+        error.line = e.pos.line > 0 ? e.pos.line : -1;
+        error.col = e.pos.line > 0 ? e.pos.col : -1;
+        if (e.pos.file > 0 && e.pos.file < files.size())
+            error.fileName = files[e.pos.file];
+        prog.reset();
+        in.reset();
+    }
+
+    void runtimeError(ScriptException& e) {
+        failed = true;
+        const SourcePos pos = e.pos.valid() ? e.pos : in->pos;
+        error = ScriptError{};
+        error.message = e.message();
+        error.className = e.className();
+        error.line = pos.line;
+        error.col = pos.col;
+        if (pos.file > 0 && pos.file < files.size())
+            error.fileName = files[pos.file];
+    }
+
+    // Compiles the tree into nodes and prepares fresh globals. False on a compile error.
+    bool build() {
+        auto p = std::make_unique<CompiledProgram>();
+        try {
+            Compiler c(*p, *reg);
+            c.compileProgram(*ast);
+        } catch (const CompileError& e) {
+            compileError(e);
+            return false;
+        } catch (const ScriptException& e) {
+            compileError(CompileError{e.message(), SourcePos{}});
+            return false;
+        }
+        prog = std::move(p);
+        in = std::make_unique<Interpreter>();
+        in->files = files;
+        in->globals.reserve(prog->globalTypes.size());
+        for (const Type* t : prog->globalTypes)
+            in->globals.push_back(initialValue(t));
+        in->exceptionClassSlot = prog->exceptionClassSlot;
+        in->exceptionMessageSlot = prog->exceptionMessageSlot;
+        error = ScriptError{};
+        return true;
+    }
+
+    template <class F> bool guarded(F&& body) {
+        failed = false;
+        try {
+            body();
+            return true;
+        } catch (ScriptException& e) {
+            runtimeError(e);
+        } catch (const std::bad_alloc&) {
+            ScriptException e("EOutOfMemory", "Out of memory");
+            runtimeError(e);
+        }
+        return false;
+    }
+};
+
+ScriptProgram::ScriptProgram(const ScriptRegistry* registry) : d(std::make_unique<Impl>()) {
+    d->reg = registry;
+}
+
+ScriptProgram::~ScriptProgram() = default;
+
+void ScriptProgram::setIncludePath(const QStringList& folders) {
+    d->includePath = folders;
+}
+
+bool ScriptProgram::compile(const QString& source, const QString& fileName) {
+    d->files = QStringList{QString()};
+    d->baseDir = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+    Parser parser(&d->files,
+                  [this](const QString& n, QString* t, QString* r) { return d->load(n, t, r); });
+    try {
+        d->ast = parser.parseProgram(source);
+    } catch (const CompileError& e) {
+        d->ast.reset();
+        d->compileError(e);
+        return false;
+    }
+    return d->build();
+}
+
+bool ScriptProgram::compileFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d->compileError(
+            CompileError{"Cannot read script file '" + path + "': " + f.errorString(), {}});
+        return false;
+    }
+    return compile(QString::fromUtf8(f.readAll()), path);
+}
+
+QByteArray ScriptProgram::saveCompiled() const {
+    return d->ast && d->prog ? writeCompiled(*d->ast, d->files) : QByteArray();
+}
+
+bool ScriptProgram::loadCompiled(const QByteArray& data) {
+    QStringList files;
+    try {
+        d->ast = readCompiled(data, &files);
+    } catch (const CompileError& e) {
+        d->ast.reset();
+        d->files = QStringList{QString()};
+        d->compileError(e);
+        return false;
+    }
+    d->files = files;
+    return d->build();
+}
+
+bool ScriptProgram::saveCompiledFile(const QString& path) const {
+    const QByteArray data = saveCompiled();
+    if (data.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return false;
+    return f.commit();
+}
+
+bool ScriptProgram::loadCompiledFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d->compileError(
+            CompileError{"Cannot read precompiled script '" + path + "': " + f.errorString(), {}});
+        return false;
+    }
+    return loadCompiled(f.readAll());
+}
+
+bool ScriptProgram::isCompiled() const {
+    return d->prog != nullptr;
+}
+
+bool ScriptProgram::run() {
+    if (!d->prog) {
+        d->failed = true;
+        return false;
+    }
+    return d->guarded([&] {
+        Interpreter& in = *d->in;
+        Frame f{in.sp, nullptr, in.globals.data(), &in};
+        d->prog->main.body->exec(f);
+    });
+}
+
+bool ScriptProgram::hasRoutine(const QString& name) const {
+    return d->prog && d->prog->topLevel.contains(name.toUpper());
+}
+
+Value ScriptProgram::call(const QString& name, const std::vector<Value>& args) {
+    std::vector<Value> copy = args;
+    return callWriteBack(name, copy);
+}
+
+Value ScriptProgram::callWriteBack(const QString& name, std::vector<Value>& args) {
+    d->failed = false;
+    if (!d->prog)
+        return Value();
+    RoutineInfo* r = d->prog->topLevel.value(name.toUpper(), nullptr);
+    if (!r)
+        return Value();
+    Value result;
+    d->guarded([&] {
+        result = invokeRoutine(*d->in, *r, nullptr, args.data(),
+                               int(std::min(args.size(), r->params.size())));
+    });
+    return result;
+}
+
+bool ScriptProgram::failed() const {
+    return d->failed;
+}
+
+Value ScriptProgram::globalValue(const QString& name) const {
+    if (!d->prog)
+        return Value();
+    auto it = d->prog->globalByName.constFind(name.toUpper());
+    return it == d->prog->globalByName.constEnd() ? Value() : d->in->globals[size_t(*it)];
+}
+
+const ScriptError& ScriptProgram::lastError() const {
+    return d->error;
+}
+
+} // namespace orv::script

@@ -1,0 +1,20 @@
+// The standard library of the script engine: the global routines, constants and classes that
+// project scripts expect besides the language itself. Installed into a registry (normally the
+// process-wide ScriptRegistry::global()) once, before programs are compiled against it.
+#pragma once
+
+#include "script/engine/ScriptRegistry.h"
+
+namespace orv::script {
+
+// Installs everything into `registry`. Installing into global() a second time does nothing.
+void installStandardLibrary(ScriptRegistry& registry = ScriptRegistry::global());
+
+// The parts, for hosts that want a subset (each registers into `r`).
+void installSystemFunctions(ScriptRegistry& r); // conversions, strings, maths, dates, variants
+void installDialogFunctions(ScriptRegistry& r); // ShowMessage, MessageDlg, InputBox, InputQuery
+void installListClasses(ScriptRegistry& r);     // TComponent, TStrings, TStringList, TList
+void installStreamClasses(ScriptRegistry& r);   // TStream, TFileStream, TMemoryStream
+void installIniFileClasses(ScriptRegistry& r);  // TCustomIniFile, TIniFile, TMemIniFile
+
+} // namespace orv::script
