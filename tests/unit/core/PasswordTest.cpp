@@ -2,6 +2,7 @@
 #include "core/settings/PasswordScrambler.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/PerUserStore.h"
+#include "core/settings/SecretService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,4 +103,21 @@ TEST(Password, LegacyValueSurvivesTheStoreWhateverItsCodeUnits) {
     EXPECT_EQ(store.legacyScrambledPassword(), scrambled);
     ASSERT_TRUE(store.removeLegacyPassword());
     EXPECT_FALSE(store.hasLegacyPassword());
+}
+
+TEST(Password, SecretServiceProbeIsQuietWhenTheBusCannotBeReached) {
+    // A configured but unreachable session bus: the probe must answer "no" without printing
+    // anything, and the store must then fall back to the owner-only file.
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-test-bus");
+    testing::internal::CaptureStderr();
+    const bool available = secretServiceAvailable();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (oldBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+    EXPECT_FALSE(available);
+    EXPECT_EQ(printed, "");
+    EXPECT_FALSE(PasswordStore::forExecutable("orders").usesSecretService());
 }
