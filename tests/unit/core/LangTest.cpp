@@ -2,6 +2,11 @@
 #include "core/lang/RussianLocale.h"
 #include "core/lang/WindowCaptions.h"
 
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -91,4 +96,38 @@ TEST(Lang, WindowCaptionsExistInBothLanguages) {
     EXPECT_EQ(fixedCaption("TabDatabaseLoc", true), QString::fromUtf8(" Файл базы данных "));
     EXPECT_EQ(fixedCaption("mniReport", false), "Report designer");
     EXPECT_EQ(fixedCaption("bOK", true), "");
+}
+
+// Run in a child process by SystemLocaleChoosesTheTexts: the system locale is read once per
+// process, so each locale needs a fresh one. Skipped when run on its own.
+TEST(Lang, ChildReportsTheFilledTexts) {
+    if (qEnvironmentVariableIsEmpty("ORV_LANG_CHILD"))
+        GTEST_SKIP() << "helper of SystemLocaleChoosesTheTexts";
+    const bool russian = fillInterfaceTexts();
+    std::printf("russian=%d error=%s\n", russian ? 1 : 0, lang().Error.toUtf8().constData());
+}
+
+TEST(Lang, SystemLocaleChoosesTheTexts) {
+    struct Case {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"uk_UA.UTF-8", "russian=1 error=Ошибка"},
+        {"kk_KZ.UTF-8", "russian=1 error=Ошибка"},
+        {"de_DE.UTF-8", "russian=0 error=Error"},
+    };
+    for (const Case& c : cases) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORV_LANG_CHILD", "1");
+        env.insert("LC_ALL", c.locale);
+        env.insert("LANG", c.locale);
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget("/proc/self/exe"),
+                    {"--gtest_filter=Lang.ChildReportsTheFilledTexts"});
+        ASSERT_TRUE(child.waitForFinished(30000)) << c.locale;
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.expected)))
+            << c.locale << ": " << out.toStdString();
+    }
 }
