@@ -183,15 +183,6 @@ QString dayCondition(const QString& column, const QString& op, double day) {
     return column + QStringLiteral(" <= ") + s1;
 }
 
-// The time of day of `t` to the millisecond, as a value on the zero day.
-double timeOfDayOf(double t) {
-    int h = 0, n = 0, s = 0, ms = 0;
-    rtl::DecodeTime(t, h, n, s, ms);
-    double out = 0;
-    rtl::TryEncodeTime(h, n, s, ms, out);
-    return out;
-}
-
 ControlCondition pickerCondition(const SearchControl& c, const SqlDialect& d) {
     if (!c.checked)
         return {};
@@ -218,7 +209,7 @@ ControlCondition pickerCondition(const SearchControl& c, const SqlDialect& d) {
         out.normalised = NormalisedDate{c.name, day};
         return out;
     }
-    const double timeOfDay = timeOfDayOf(c.dateTime);
+    const double timeOfDay = timeOfDayOnly(c.dateTime);
     if (type == QLatin1String("TIME") || calc) {
         out.condition = QStringLiteral("Time(") + column + QStringLiteral(") ") + op +
                         QStringLiteral(" Time(") + d.dateLiteral(sqlDateTimeText(timeOfDay)) + u')';

@@ -59,6 +59,14 @@ QString sqlDateText(double t) {
     return sqlDateTimeText(t).left(10);
 }
 
+double timeOfDayOnly(double t) {
+    int h = 0, n = 0, s = 0, ms = 0;
+    rtl::DecodeTime(t, h, n, s, ms);
+    double out = 0;
+    rtl::TryEncodeTime(h, n, s, ms, out);
+    return out;
+}
+
 QString sqlNumberText(double v) {
     FormatSettings fs;
     fs.DecimalSeparator = u'.';

@@ -36,6 +36,8 @@ struct SqlDialect {
 QString sqlDateTimeText(double t);
 //   "yyyy-mm-dd"
 QString sqlDateText(double t);
+// The time of day of `t` to the millisecond, as a value on the zero day (1899-12-30).
+double timeOfDayOnly(double t);
 
 // A number as SQL text: general format, up to 15 significant digits, '.' as decimal separator,
 // no grouping ("1234.5", "-0.25", "0", "1E20").

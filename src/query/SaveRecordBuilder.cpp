@@ -1,0 +1,171 @@
+#include "query/SaveRecordBuilder.h"
+
+#include "core/rtl/RtlDateTime.h"
+#include "core/rtl/RtlNumbers.h"
+#include "db/Schema.h"
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+const QString kNull = QStringLiteral("NULL");
+
+QString insertColumn(const SaveField& f, const SqlDialect& d) {
+    return f.kind == SaveField::Column::Counter ? f.column : d.quoted(f.column);
+}
+
+QString updateColumn(const SaveField& f, const SqlDialect& d) {
+    return f.kind == SaveField::Column::Plain ? d.quoted(f.column) : f.column;
+}
+
+QString singleQuoted(const QString& text) {
+    return u'\'' + text + u'\'';
+}
+
+SaveField plain(const QString& column, const QString& value, bool blob = false) {
+    return SaveField{column, value, SaveField::Column::Plain, blob};
+}
+
+} // namespace
+
+SaveStatement buildSaveStatement(const SaveRequest& r, const SqlDialect& d) {
+    SaveStatement out;
+    const bool insert = r.recordId == -1;
+    for (const SaveField& f : r.fields)
+        if (f.blob)
+            out.blobParameters << f.value.mid(1);
+    if (!insert) {
+        if (r.fields.isEmpty()) {
+            out.blobParameters.clear();
+            return out;
+        }
+        QStringList assignments;
+        for (const SaveField& f : r.fields)
+            assignments << updateColumn(f, d) + u'=' + f.value;
+        out.sql = QStringLiteral("UPDATE ") + d.quoted(r.table) + QStringLiteral(" SET ") +
+                  assignments.join(u',') + QStringLiteral(" WHERE id = ") +
+                  QString::number(r.recordId);
+        return out;
+    }
+    QStringList columns, values;
+    for (const SaveField& f : r.fields) {
+        columns << insertColumn(f, d);
+        values << f.value;
+    }
+    if (!r.treeParentField.isEmpty()) {
+        columns << d.quoted(r.treeParentField);
+        values << idSaveValue(r.treeParentId);
+    }
+    if (columns.isEmpty()) {
+        out.noDataToAdd = true;
+        out.blobParameters.clear();
+        return out;
+    }
+    const QString parentKey = QStringLiteral("id_") + r.parentTable;
+    if (r.parentTableId >= 0 && FieldExists(r.table, parentKey)) {
+        columns << parentKey;
+        values << QString::number(r.parentTableId);
+    }
+    out.sql = QStringLiteral("INSERT INTO ") + d.quoted(r.table) + QStringLiteral(" (") +
+              columns.join(u',') + QStringLiteral(") VALUES (") + values.join(u',') +
+              QStringLiteral(");");
+    return out;
+}
+
+QString editSaveValue(bool isEmpty, const QString& text, double value, const QString& type,
+                      const SqlDialect& d) {
+    if (isEmpty)
+        return kNull;
+    if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))
+        return sqlNumberText(value);
+    if (type == QLatin1String("INTEGER"))
+        return QString::number(rtl::Trunc(value));
+    return d.literal(text);
+}
+
+QString memoSaveValue(const QString& text, const SqlDialect& d) {
+    QString lines = text;
+    lines.remove(u'\r');
+    lines.remove(u'\n');
+    return lines.isEmpty() ? kNull : d.literal(text);
+}
+
+QString counterSaveValue(const QString& text, const SqlDialect& d) {
+    if (text.isEmpty())
+        return kNull;
+    return isSqlInteger(text) ? text : d.literal(text);
+}
+
+QString idSaveValue(qint64 id) {
+    return id == -1 ? kNull : QString::number(id);
+}
+
+PickerSave pickerSaveValue(double dateTime, const QString& type, bool timeKind,
+                           const QString& dbKind, std::optional<double> calendarDate) {
+    double v = dateTime;
+    if (timeKind && calendarDate)
+        v = rtl::ComposeDateTime(rtl::Int(*calendarDate), timeOfDayOnly(v));
+    if (type == QLatin1String("DATE")) {
+        v = rtl::Int(v);
+        if (dbKind == QLatin1String("dtkMonthYear")) {
+            int y = 0, m = 0, day = 0;
+            rtl::DecodeDate(v, y, m, day);
+            rtl::TryEncodeDate(y, m, 1, v);
+        }
+    } else if (type == QLatin1String("TIME")) {
+        v = timeOfDayOnly(v);
+    }
+    return {v, singleQuoted(sqlDateTimeText(v))};
+}
+
+QString calendarSaveValue(double date) {
+    return singleQuoted(sqlDateTimeText(rtl::Int(date)));
+}
+
+QList<SaveField> storedFileFields(const StoredFileState& s, bool insert, const SqlDialect& d) {
+    const QString nameColumn = s.field + QStringLiteral("_filename");
+    const bool stored = s.storage == StorageKind::Store;
+    if (s.fileName.isEmpty()) {
+        if (insert || (s.changed && stored))
+            return {plain(s.field, kNull), plain(nameColumn, kNull)};
+        if (s.changed)
+            return {plain(nameColumn, kNull)};
+        return {};
+    }
+    if (!insert && !s.changed)
+        return {};
+    const SaveField name = plain(nameColumn, d.literal(s.fileName));
+    if (!stored)
+        return {name};
+    // A file that cannot be read on update keeps what is stored.
+    if (!s.picture && !insert && !s.fileExists)
+        return {};
+    return {plain(s.field, u':' + s.field, true), name};
+}
+
+QString mapCoordinateSaveValue(double degrees) {
+    return sqlNumberText(std::round(degrees * 1e6) / 1e6);
+}
+
+QString markerFieldSaveValue(const QVariant& value, const SqlDialect& d) {
+    if (!value.isValid() || value.isNull())
+        return kNull;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlNumberText(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    default:
+        return d.literal(value.toString());
+    }
+}
+
+} // namespace orv
