@@ -72,12 +72,19 @@ QByteArray encode(const QString& text, TextEncoding encoding) {
     return {};
 }
 
-// Reads the file into lines; a missing or unreadable file is an empty document.
-Document load(const QString& path) {
+// Reads the file into lines; a missing or unreadable file is an empty document. `readable`
+// (when given) tells a writer whether the document really is the file: false when the file
+// exists but cannot be read, which a write must not replace by its few lines.
+Document load(const QString& path, bool* readable = nullptr) {
     Document doc;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = !file.exists();
         return doc;
+    }
     const QString text = decode(file.readAll(), &doc.encoding);
     bool eolSeen = false;
     qsizetype start = 0;
@@ -330,6 +337,11 @@ bool save(const QString& path, const Document& doc, QString* error) {
 
 } // namespace
 
+bool ProfileIni::unreadable() {
+    error_ = QStringLiteral("%1: the file exists but cannot be read").arg(path_);
+    return false;
+}
+
 bool ProfileIni::writeStrings(const QString& section,
                               const QList<QPair<QString, QString>>& values) {
     error_.clear();
@@ -342,7 +354,10 @@ bool ProfileIni::writeStrings(const QString& section,
             return false;
         }
     }
-    Document doc = load(path_);
+    bool readable = false;
+    Document doc = load(path_, &readable);
+    if (!readable)
+        return unreadable();
     for (const auto& [key, value] : values)
         setKey(doc, section, key, value);
     return save(path_, doc, &error_);
@@ -362,7 +377,10 @@ bool ProfileIni::writeBool(const QString& section, const QString& key, bool valu
 
 bool ProfileIni::deleteKey(const QString& section, const QString& key) {
     error_.clear();
-    Document doc = load(path_);
+    bool readable = false;
+    Document doc = load(path_, &readable);
+    if (!readable)
+        return unreadable();
     const qsizetype line = findKey(doc, findSection(doc, section), key, nullptr);
     if (line < 0)
         return true;
@@ -372,7 +390,10 @@ bool ProfileIni::deleteKey(const QString& section, const QString& key) {
 
 bool ProfileIni::eraseSection(const QString& section) {
     error_.clear();
-    Document doc = load(path_);
+    bool readable = false;
+    Document doc = load(path_, &readable);
+    if (!readable)
+        return unreadable();
     const Range r = findSection(doc, section);
     if (!r.found())
         return true;

@@ -42,7 +42,8 @@ public:
     // Key names of `section` in file order (as spelled in the file).
     QStringList readSection(const QString& section) const;
 
-    // Writes. Each returns false when the file cannot be read back or written, or when a
+    // Writes. Each returns false when the file exists but cannot be read (it is then left
+    // alone rather than replaced by the written lines) or cannot be written, or when a
     // name or value cannot be represented in an INI line (a line break anywhere, "=" in a
     // key, "]" in a section name, an empty name); errorString() then says why and the file
     // is unchanged.
@@ -64,6 +65,8 @@ public:
     static bool parseInteger(const QString& text, int* value);
 
 private:
+    bool unreadable();
+
     QString path_;
     QString error_;
 };

@@ -183,3 +183,19 @@ TEST_F(ProfileIniTest, WriteIntoAMissingFolderFailsWithAReason) {
     EXPECT_FALSE(ini.writeString("Options", "server", "a.db"));
     EXPECT_TRUE(ini.errorString().contains("settings.ini"));
 }
+
+TEST_F(ProfileIniTest, AFileThatCannotBeReadIsNotOverwritten) {
+    put("[Options]\nserver=/srv/orders.db\n[Grids]\nfrmMain.G.ColCount=4\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    if (QFile(path).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read any file";
+    ProfileIni ini(path);
+    EXPECT_EQ(ini.readString("Options", "server", "none"), "none");
+    EXPECT_FALSE(ini.writeString("Options", "DBMS", "mysql"));
+    EXPECT_FALSE(ini.deleteKey("Options", "server"));
+    EXPECT_FALSE(ini.eraseSection("Grids"));
+    EXPECT_TRUE(ini.errorString().contains("cannot be read"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(bytes(),
+              QByteArray("[Options]\nserver=/srv/orders.db\n[Grids]\nfrmMain.G.ColCount=4\n"));
+}
