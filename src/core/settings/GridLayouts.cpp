@@ -16,15 +16,21 @@ QString prefix(const GridLayout& g) {
 } // namespace
 
 void RestoreGridLayouts(QList<GridLayout>& grids, const ProfileIni& settings) {
+    // One read of the section for all grids: a project may have dozens of grids.
+    const QHash<QString, QString> saved = settings.readSectionValues(kGrids);
+    const auto savedInt = [&saved](const QString& key, int* value) {
+        const auto it = saved.constFind(key.toLower());
+        return it != saved.constEnd() && ProfileIni::parseInteger(*it, value);
+    };
     for (GridLayout& g : grids) {
         const QString p = prefix(g);
-        g.columnsToAdd = qMax(0, settings.readInteger(kGrids, p + QStringLiteral("ColCount"), 0));
+        int count = 0;
+        g.columnsToAdd = savedInt(p + QStringLiteral("ColCount"), &count) ? qMax(0, count) : 0;
         const int columns = qMax(0, g.columnCount) + g.columnsToAdd;
         g.widths = QList<int>(columns, -1);
         for (int n = 0; n < columns; ++n) {
             int width = 0;
-            if (ProfileIni::parseInteger(settings.readString(kGrids, p + QString::number(n)),
-                                         &width))
+            if (savedInt(p + QString::number(n), &width))
                 g.widths[n] = width;
         }
     }

@@ -304,6 +304,21 @@ QStringList ProfileIni::readSection(const QString& section) const {
     return keys;
 }
 
+QHash<QString, QString> ProfileIni::readSectionValues(const QString& section) const {
+    const Document doc = load(path_);
+    const Range r = findSection(doc, section);
+    QHash<QString, QString> values;
+    if (!r.found())
+        return values;
+    for (qsizetype i = r.begin + 1; i < r.end; ++i) {
+        QString k;
+        QString v;
+        if (splitKeyLine(doc.lines[i].text, &k, &v) && !values.contains(k.toLower()))
+            values.insert(k.toLower(), unquote(v));
+    }
+    return values;
+}
+
 namespace {
 
 // Writes `doc` over `path` through a temporary file, so a failed write leaves the old file.

@@ -18,6 +18,7 @@
 // and are written as "1" and "0".
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -41,6 +42,9 @@ public:
     bool sectionExists(const QString& section) const;
     // Key names of `section` in file order (as spelled in the file).
     QStringList readSection(const QString& section) const;
+    // Every key of `section` with its value (as readString gives it), keyed by the key in
+    // lower case, the first of a name winning: one read for callers that need many keys.
+    QHash<QString, QString> readSectionValues(const QString& section) const;
 
     // Writes. Each returns false when the file exists but cannot be read (it is then left
     // alone rather than replaced by the written lines) or cannot be written, or when a

@@ -208,13 +208,14 @@ TEST_F(SettingsTest, WritingTheDatabaseLocation) {
 
 TEST_F(SettingsTest, GridLayoutsRestoreWhatWasSaved) {
     putIni("[Grids]\nfrmMain.GridOrders.ColCount=3\nfrmMain.GridOrders.0=80\n"
-           "frmMain.GridOrders.2=140\nfrmMain.GridOrders.7=99\nfrmMain.GridOrders.1=wide\n");
+           "frmMain.GridOrders.2=140\nfrmMain.GridOrders.7=99\nfrmMain.GridOrders.1=wide\n"
+           "FRMMAIN.gridnew.1=55\n");
     QList<GridLayout> grids{{"frmMain", "GridOrders", 1}, {"frmMain", "GridNew", 2}};
     RestoreGridLayouts(grids, ProfileIni(iniPath()));
     EXPECT_EQ(grids[0].columnsToAdd, 3);
     EXPECT_EQ(grids[0].widths, (QList<int>{80, -1, 140, -1})) << "key 7 exceeds the columns";
     EXPECT_EQ(grids[1].columnsToAdd, 0);
-    EXPECT_EQ(grids[1].widths, (QList<int>{-1, -1}));
+    EXPECT_EQ(grids[1].widths, (QList<int>{-1, 55})) << "names match without regard to case";
 }
 
 TEST_F(SettingsTest, GridLayoutsSaveOnlyUsedGridsAndNeedAWritableFile) {
