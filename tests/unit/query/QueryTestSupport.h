@@ -1,40 +1,50 @@
-// Shared set-up of the query tests: the schema fixture in data/project loaded into the
-// process-wide lists, readable QString output, and short ways to write dates.
+// Shared set-up of the query tests: the schema fixtures under data/ loaded into the
+// process-wide lists, readable QString output, and a short way to write dates.
 #pragma once
 
+#include "../db/QtPrinters.h"
 #include "core/AppState.h"
 #include "core/rtl/RtlDateTime.h"
 #include "db/Schema.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <optional>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Loads tables.ini of a fixture folder under data/ and points the project folder at it (the
-// per-call lookups read the file from there); restores both afterwards.
-class SchemaFixture : public ::testing::Test {
-protected:
-    void SetUp() override { useProject("project"); }
-    void TearDown() override {
-        orv::appState() = saved_;
-        orv::LoadFieldTypes(QString());
-    }
-    void useProject(const QString& folder) {
+// Loads tables.ini of the fixture folder data/<folder> and points the project folder at it
+// (the per-call lookups read the file from there); restores both when it goes.
+class SchemaScope {
+public:
+    explicit SchemaScope(const QString& folder) {
         const QString path = QStringLiteral(ORV_TEST_DATA "/") + folder + u'/';
         orv::appState().ProjectFolder = path;
         orv::LoadFieldTypes(path + QStringLiteral("tables.ini"));
-        ASSERT_FALSE(orv::schemaLists().FieldTypeList.isEmpty()) << path.toStdString();
     }
+    ~SchemaScope() {
+        orv::appState() = saved_;
+        orv::LoadFieldTypes(QString());
+    }
+    SchemaScope(const SchemaScope&) = delete;
+    SchemaScope& operator=(const SchemaScope&) = delete;
 
 private:
     orv::AppState saved_ = orv::appState();
+};
+
+class SchemaFixture : public ::testing::Test {
+protected:
+    void SetUp() override { useProject("project"); }
+    void TearDown() override { schema_.reset(); }
+    void useProject(const QString& folder) {
+        schema_.reset();
+        schema_.emplace(folder);
+        ASSERT_FALSE(orv::schemaLists().FieldTypeList.isEmpty()) << folder.toStdString();
+    }
+
+private:
+    std::optional<SchemaScope> schema_;
 };
 
 inline double at(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
