@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/rtl/RtlDateTime.h"
 #include "db/Connection.h"
+#include "db/DatabaseSession.h"
 
 #include <array>
 
@@ -38,6 +39,10 @@ qint64 LastInsertId(Connection& connection) {
     if (!rs || !rs->next())
         return -1;
     return rs->value(0).toInt64();
+}
+
+qint64 LastInsertId() {
+    return LastInsertId(databaseSession().active());
 }
 
 namespace {

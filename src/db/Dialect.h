@@ -26,6 +26,8 @@ QString SqlEscape(const QString& text);
 // Id of the row just inserted on `connection` ("SELECT last_insert_rowid()" or
 // "SELECT LAST_INSERT_ID()"), -1 when no row comes back.
 qint64 LastInsertId(Connection& connection);
+// The same on the connection of the engine in use (databaseSession().active()).
+qint64 LastInsertId();
 
 // strftime / DATE_FORMAT pattern for a display format (Delphi letters; "/" and ":" or the
 // locale's own separators stand for the separators, "ampm" for the AM/PM marker). `kind` is

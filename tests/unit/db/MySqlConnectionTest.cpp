@@ -3,6 +3,10 @@
 #include "core/rtl/RtlDateTime.h"
 #include "db/CreateTableBuilder.h"
 #include "db/ParameterMarkers.h"
+#include "db/SchemaCreation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace orv;
 using orv::test::MySqlFixture;
@@ -152,6 +156,29 @@ TEST_F(MySqlFixture, TheFixtureSchemaCreatesRealTables) {
                                            "VALUES (99, 'x')")));
     EXPECT_TRUE(db.lastError().contains(QStringLiteral("foreign key constraint fails")))
         << db.lastError().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MySqlFixture, MissingTablesAreCreatedInFileOrderWithForeignKeyChecksOff) {
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("tables.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    // "orders" refers to "customers", which is declared after it.
+    ini.write("[orders]\n>id_customers=customers\n[customers]\n-name=TEXT\n[bad]\n_x=NOSUCHTYPE\n"
+              "[never]\n_y=TEXT\n");
+    ini.close();
+    const SchemaCreationResult r = CreateMissingTables(db, ini.fileName());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.failedStatement.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS `bad`")));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("NOSUCHTYPE"))) << r.error.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT @@FOREIGN_KEY_CHECKS")).toInt64(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                       "table_schema = DATABASE()"))
+                  .toInt64(),
+              2);
 }
 
 } // namespace
