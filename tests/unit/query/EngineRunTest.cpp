@@ -65,13 +65,19 @@ void fillSampleData(Connection& db, const SqlDialect& d) {
         {"A'1b", at(2024, 1, 10), 1, at(2024, 3, 16, 23, 59, 59)},
     };
     double price = 9.5;
+    int counter = 100;
     for (const Order& o : orders) {
+        const bool first = counter == 100;
         insert(db, d, "orders",
                {text("number", o.number, d),
                 day("date", o.date),
                 {"id_customers", idSaveValue(o.customer), SaveField::Column::Key},
                 day("created", o.created),
-                number("price", price)});
+                number("price", price),
+                {"paid", first ? "1" : "0"},
+                {"at", pickerSaveValue(o.created, "TIME", true, "", {}).sql},
+                {"record_count", counterSaveValue(QString::number(counter++), d),
+                 SaveField::Column::Counter}});
         price = price * 10 - 80; // 9.5, 15, 70, 620: text order would differ
     }
     insert(db, d, "items", {{"id_orders", "1", SaveField::Column::Key}, text("title", "x", d)});
@@ -166,6 +172,39 @@ void searchScenarios(Connection& db, const SqlDialect& d) {
     quoted.isEmpty = false;
     city.controls = {quoted};
     EXPECT_EQ(idsOf(db, city, d), (QList<qint64>{4}));
+
+    // The other control classes, each alone.
+    GridSearchRequest each;
+    each.generalTable = "orders";
+    each.listFields = "orders.number";
+    SearchControl paid = control(SearchControlClass::CheckBox, "orders", "paid", {});
+    paid.checkState = CheckBoxState::Checked;
+    SearchControl late = control(SearchControlClass::DateTimePicker, "orders", "at", ">");
+    late.checked = true;
+    late.timeKind = true;
+    late.dateTime = at(2000, 1, 1, 23, 0);
+    SearchControl anyOf = control(SearchControlClass::ComboBox, {}, "name", {});
+    anyOf.dbForeignKey = "customers";
+    anyOf.multiSelect = true;
+    anyOf.checkedIds = {1, 3};
+    SearchControl ofCustomer = control(SearchControlClass::ResultGrid, {}, {}, {});
+    ofCustomer.generalTable = "customers";
+    ofCustomer.itemId = 1;
+    SearchControl calendar = control(SearchControlClass::MonthCalendar, "orders", "date", "<");
+    calendar.dateTime = at(2024, 1, 10, 18);
+    SearchControl count = control(SearchControlClass::EditCount, "orders", {}, {});
+    count.text = "102";
+    SearchControl memo = control(SearchControlClass::Memo, "orders", "number", {});
+    memo.text = "xa-12";
+    const struct {
+        SearchControl c;
+        QList<qint64> ids;
+    } each_cases[] = {{paid, {1}},     {late, {2, 4}}, {anyOf, {4}}, {ofCustomer, {4}},
+                      {calendar, {1}}, {count, {3}},   {memo, {2}}};
+    for (const auto& e : each_cases) {
+        each.controls = {e.c};
+        EXPECT_EQ(sorted(idsOf(db, each, d)), e.ids) << buildGridSearch(each, d).sql.toStdString();
+    }
 
     // Child rows of order 1, sorted numerically by a REAL column.
     GridSearchRequest children;
