@@ -16,8 +16,7 @@ namespace {
 TEST(MySqlConnect, RefusedPasswordAndDownServerGiveTheClientsErrorText) {
     bool ok = false;
     MySqlOptions o = test::mySqlServerOptions(&ok);
-    if (!ok)
-        GTEST_SKIP() << ORV_SKIP_WITHOUT_MYSQL_REASON;
+    ORV_REQUIRE_MYSQL(ok);
     MySqlConnection db;
     o.password += QStringLiteral("-wrong");
     EXPECT_FALSE(db.connectTo(o));

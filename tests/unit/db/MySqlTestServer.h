@@ -24,6 +24,15 @@ inline MySqlOptions mySqlServerOptions(bool* ok) {
     return o;
 }
 
+// Skips the test when no server was started; fails it when ./test tried and could not.
+#define ORV_REQUIRE_MYSQL(ok)                                                                      \
+    do {                                                                                           \
+        if (!qEnvironmentVariable("ORV_TEST_MYSQL_ERROR").isEmpty())                               \
+            FAIL() << qEnvironmentVariable("ORV_TEST_MYSQL_ERROR").toStdString();                  \
+        if (!(ok))                                                                                 \
+            GTEST_SKIP() << ORV_SKIP_WITHOUT_MYSQL_REASON;                                         \
+    } while (false)
+
 #define ORV_SKIP_WITHOUT_MYSQL_REASON                                                              \
     "no MariaDB test server: run ./test, or eval \"$(tools/mariadb-test-server.sh start)\" first"
 
@@ -37,8 +46,7 @@ protected:
     void SetUp() override {
         bool ok = false;
         options = mySqlServerOptions(&ok);
-        if (!ok)
-            GTEST_SKIP() << ORV_SKIP_WITHOUT_MYSQL_REASON;
+        ORV_REQUIRE_MYSQL(ok);
         ASSERT_TRUE(db.connectTo(options)) << db.lastError().toStdString();
         dbName = QStringLiteral("orv_t_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         ASSERT_TRUE(

@@ -163,6 +163,7 @@ TEST(SqlErrorText, ExtraContextFollowsTheComponentLine) {
 class MySqlExecutionTest : public test::MySqlFixture {
 protected:
     AppState saved;
+    bool stateSaved = false;
     QObject form;
     ScopedScriptedDialogs dialogs;
 
@@ -171,6 +172,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         saved = appState();
+        stateSaved = true;
         appState().IsMySQL = true;
         appState().SqlQuote = QStringLiteral("`");
         form.setObjectName(QStringLiteral("frmMain"));
@@ -178,7 +180,7 @@ protected:
             << databaseSession().mysql().lastError().toStdString();
     }
     void TearDown() override {
-        if (!IsSkipped()) {
+        if (stateSaved) {
             setBusyCursorHook({});
             databaseSession().closeAll();
             appState() = saved;
