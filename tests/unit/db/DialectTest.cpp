@@ -106,6 +106,23 @@ TEST(Dialect, StoredDateTimesParseOrGiveZero) {
         EXPECT_EQ(ParseStoredDateTime(QString::fromUtf8(bad)), 0.0) << bad;
 }
 
+TEST(Dialect, SqliteDatesRoundTripAsText) {
+    // Dates travel as "yyyy-mm-dd hh:nn:ss.000" between double quotes and come back as text.
+    QTemporaryDir dir;
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(dir.filePath("d.db"), false));
+    ASSERT_TRUE(db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, at TEXT, d TEXT)"));
+    ASSERT_TRUE(db.execute("INSERT INTO t (at, d) VALUES (\"2024-02-29 23:59:58.000\", "
+                           "\"2024-02-29\")"));
+    auto rs = db.query("SELECT at, d FROM t WHERE at > \"2024-02-29 12:00:00.000\"");
+    ASSERT_TRUE(rs && rs->next()) << db.lastError().toStdString();
+    int y, m, d, h, n, s, ms;
+    rtl::DecodeDateTime(ParseStoredDateTime(rs->value(0).toText()), y, m, d, h, n, s, ms);
+    EXPECT_EQ(QList<int>({y, m, d, h, n, s, ms}), QList<int>({2024, 2, 29, 23, 59, 58, 0}));
+    rtl::DecodeDate(ParseStoredDateTime(rs->value(1).toText()), y, m, d);
+    EXPECT_EQ(QList<int>({y, m, d}), QList<int>({2024, 2, 29}));
+}
+
 TEST(Dialect, LastInsertIdAsksTheEngine) {
     QTemporaryDir dir;
     SqliteConnection db;
