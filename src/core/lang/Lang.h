@@ -81,7 +81,7 @@ QString langText(const QString& key);
 
 // Start-up fill of the process-wide texts: English, replaced by Russian when
 // IsRussianLocale() is true. Returns whether the Russian set was chosen, so the caller
-// applies the Russian window captions (russianCaption) together with it.
+// applies the Russian window captions (fixedCaption) together with it.
 bool fillInterfaceTexts();
 
 } // namespace orv
