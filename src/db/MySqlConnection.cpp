@@ -252,6 +252,13 @@ bool MySqlConnection::connectTo(const MySqlOptions& options) {
     if (!m)
         return fail(QStringLiteral("Out of memory while starting the MySQL client."));
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Always TCP, as the settings describe a server and port: "localhost" would otherwise go to
+    // the local socket and silently ignore the port.
+    const unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
+    // LOAD DATA LOCAL lets a server read any file of this user's; the runtime never needs it.
+    const unsigned localInfile = 0;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     const unsigned timeout = static_cast<unsigned>(qMax(1, options.connectTimeoutSeconds));
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     const QByteArray host = options.server.toUtf8();

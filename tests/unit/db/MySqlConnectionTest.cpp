@@ -35,6 +35,18 @@ TEST_F(MySqlFixture, ListsDatabasesIncludingItsOwn) {
     EXPECT_TRUE(db.databases().contains(dbName));
 }
 
+TEST_F(MySqlFixture, LocalhostMeansTcpOnTheGivenPortAndLocalFilesStayClosed) {
+    MySqlConnection other;
+    MySqlOptions o = options;
+    o.server = QStringLiteral("localhost");
+    ASSERT_TRUE(other.connectTo(o)) << other.lastError().toStdString();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT DATABASE()")).toText(), dbName);
+    ASSERT_TRUE(other.execute(QStringLiteral("CREATE TABLE f (v TEXT)")));
+    EXPECT_FALSE(
+        other.execute(QStringLiteral("LOAD DATA LOCAL INFILE '/etc/hostname' INTO TABLE f")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM f")).toInt64(), 0);
+}
+
 TEST_F(MySqlFixture, ValuesAreTypedByColumn) {
     ASSERT_TRUE(db.execute(QStringLiteral(
         "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT, i INTEGER NULL,"
