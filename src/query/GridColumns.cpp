@@ -55,6 +55,11 @@ QList<GridColumnBinding> gridColumnBindings(const QString& mainTable, const QStr
     return out;
 }
 
+bool isRowNumberColumn(const QString& name, bool mySql) {
+    return mySql ? name.left(8) == QLatin1String("$autoinc")
+                 : name.left(10) == QLatin1String("\"$autoinc\"");
+}
+
 QStringList gridCaptions(const QString& names) {
     if (names.isEmpty())
         return {};

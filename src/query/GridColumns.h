@@ -31,6 +31,10 @@ struct GridColumnBinding {
 //  - any other: its schema type, or TEXT for a type outside the list above.
 QList<GridColumnBinding> gridColumnBindings(const QString& mainTable, const QString& listFields);
 
+// True when result column `name` is the row-number column of a "#" entry: the constant
+// "$autoinc" is named $autoinc by MySQL and keeps its double quotes on SQLite.
+bool isRowNumberColumn(const QString& name, bool mySql);
+
 // dbListFieldsNames split at ',' with each caption's "\r\n" (four characters) turned into a
 // line break and ";comma" into ','. Empty when `names` is empty.
 QStringList gridCaptions(const QString& names);

@@ -2,6 +2,7 @@
 // MariaDB server of ./test (skipped when it is not running). Tables come from the fixture
 // tables.ini, rows are written with the save builder, and the searches must find exactly the
 // expected records.
+#include "query/GridColumns.h"
 #include "query/GridSearchBuilder.h"
 #include "query/SaveRecordBuilder.h"
 #include "query/ShowRecordBuilder.h"
@@ -74,6 +75,7 @@ void fillSampleData(Connection& db, const SqlDialect& d) {
                 {"id_customers", idSaveValue(o.customer), SaveField::Column::Key},
                 day("created", o.created),
                 number("price", price),
+                number("qty", 2),
                 {"paid", first ? "1" : "0"},
                 {"at", pickerSaveValue(o.created, "TIME", true, "", {}).sql},
                 {"record_count", counterSaveValue(QString::number(counter++), d),
@@ -147,6 +149,10 @@ void searchScenarios(Connection& db, const SqlDialect& d) {
     created.dateTime = at(2024, 3, 17, 9);
     onDay.controls = {created};
     EXPECT_EQ(sorted(idsOf(db, onDay, d)), (QList<qint64>{1, 2}));
+    auto rs = db.query(buildGridSearch(onDay, d).sql);
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(isRowNumberColumn(rs->columnName(0), d.mySql)) << rs->columnName(0).toStdString();
+    EXPECT_FALSE(isRowNumberColumn(rs->columnName(1), d.mySql));
 
     // A month picker finds the whole month.
     SearchControl month = control(SearchControlClass::DateTimePicker, "orders", "date", "=");
@@ -220,7 +226,7 @@ void searchScenarios(Connection& db, const SqlDialect& d) {
     EXPECT_EQ(idsOf(db, byPrice, d), (QList<qint64>{1, 2, 3, 4}));
     byPrice.sortField = "orders.total"; // a calculated column, by its alias
     byPrice.sortAscending = false;
-    EXPECT_EQ(idsOf(db, byPrice, d).size(), 4);
+    EXPECT_EQ(idsOf(db, byPrice, d), (QList<qint64>{4, 3, 2, 1}));
 }
 
 void saveAndShowScenario(Connection& db, const SqlDialect& d) {
