@@ -2,8 +2,11 @@
 #include "MySqlTestServer.h"
 #include "core/rtl/RtlDateTime.h"
 #include "db/CreateTableBuilder.h"
+#include "db/Dialect.h"
 #include "db/ParameterMarkers.h"
+#include "db/Schema.h"
 #include "db/SchemaCreation.h"
+#include "db/SqliteConnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -190,6 +193,44 @@ TEST_F(MySqlFixture, MissingTablesAreCreatedInFileOrderWithForeignKeyChecksOff) 
                                        "table_schema = DATABASE()"))
                   .toInt64(),
               2);
+}
+
+} // namespace
+
+namespace {
+
+// Escaped texts must come back exactly as written, on both engines.
+void expectEscapedTextsRoundTrip(Connection& db, bool mySql) {
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE e (id INTEGER PRIMARY KEY, v TEXT)")));
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("C:\\x\\"),
+                               QStringLiteral("say \"hi\" \\' ; --"), QStringLiteral("Grüße")};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO e (id, v) VALUES (%1, '%2')")
+                                   .arg(i + 1)
+                                   .arg(SqlEscape(texts[i], mySql))))
+            << db.lastError().toStdString();
+    auto rs = db.query(QStringLiteral("SELECT v FROM e ORDER BY id"));
+    QStringList back;
+    while (rs && rs->next())
+        back << rs->value(0).toText();
+    EXPECT_EQ(back, texts);
+}
+
+TEST_F(MySqlFixture, DialectHelpersAgainstTheServer) {
+    expectEscapedTextsRoundTrip(db, true);
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE c (id INTEGER NOT NULL PRIMARY KEY "
+                                          "AUTO_INCREMENT, record_count INTEGER NULL)")));
+    EXPECT_EQ(NextCounterValue(db, QStringLiteral("c"), 100), 100);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO c (record_count) VALUES (150), (NULL)")));
+    EXPECT_EQ(LastInsertId(db), 1); // the first row of a multi-row insert, as the server counts
+    EXPECT_EQ(NextCounterValue(db, QStringLiteral("c"), 100), 151);
+}
+
+TEST(SqliteDialect, EscapedTextsRoundTrip) {
+    QTemporaryDir dir;
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("e.db")), false));
+    expectEscapedTextsRoundTrip(db, false);
 }
 
 } // namespace
