@@ -234,10 +234,18 @@ void Compiler::compileRoutineBody(const AstNode& r) {
     const int savedLoops = loopDepth_;
     loopDepth_ = 0;
     declarations(r.kid(2), *body);
-    body->body.push_back(block(r.kid(3)));
+    if (body->body.empty()) {
+        info->body = block(r.kid(3));
+    } else {
+        body->body.push_back(block(r.kid(3)));
+        info->body = std::move(body);
+    }
     withs_ = savedWiths;
     loopDepth_ = savedLoops;
-    info->body = std::move(body);
+    for (const auto& [slot, type] : info->localInits)
+        info->localStart.emplace_back(slot, initialValue(type));
+    if (info->resultSlot >= 0)
+        info->resultStart = initialValue(info->result);
     info->compiled = true;
     scopes_.pop_back();
 }

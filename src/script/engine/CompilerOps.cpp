@@ -128,7 +128,9 @@ ExprPtr Compiler::binary(const AstNode& n) {
             mode = Compare::Generic;
         } else
             return mismatch();
-        auto e = std::make_unique<Compare>(mode, op, std::move(a), std::move(b));
+        ExprPtr e = mode == Compare::Ints
+                        ? makeIntCompare(op, std::move(a), std::move(b))
+                        : std::make_unique<Compare>(mode, op, std::move(a), std::move(b));
         e->type = types::boolT();
         return e;
     }
@@ -151,8 +153,9 @@ ExprPtr Compiler::binary(const AstNode& n) {
             return generic(types::variantT());
         }
         if (isInt(ta) && isInt(tb)) {
-            auto e = std::make_unique<IntBinary>(op, std::move(a), std::move(b));
-            e->type = wider(ta, tb);
+            const Type* t = wider(ta, tb);
+            ExprPtr e = makeIntBinary(op, std::move(a), std::move(b));
+            e->type = t;
             return e;
         }
         if (isNum(ta) && isNum(tb)) {

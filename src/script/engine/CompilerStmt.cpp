@@ -1,4 +1,5 @@
 #include "script/engine/Compiler.h"
+#include "script/engine/Lexer.h"
 
 #include <optional>
 
@@ -158,6 +159,23 @@ StmtPtr Compiler::assignment(const AstNode& n) {
     const int slot = global                        ? static_cast<GlobalVar*>(lv)->index
                      : dynamic_cast<LocalVar*>(lv) ? static_cast<LocalVar*>(lv)->index
                                                    : -1;
+    const AstNode& rhs = n.kid(1);
+    if (slot >= 0 && lv->type->isInteger() && t.kind == Ast::Ident && rhs.kind == Ast::Binary &&
+        (rhs.flags == int(Tok::Plus) || rhs.flags == int(Tok::Minus)) &&
+        rhs.kid(0).kind == Ast::Ident &&
+        rhs.kid(0).text.compare(t.text, Qt::CaseInsensitive) == 0 && withs_.empty()) {
+        // "x := x + e": the value node was compiled already; only its right operand is needed.
+        ExprPtr delta = expr(rhs.kid(1));
+        if (delta->type->isInteger() || delta->type->kind == TKind::Enum) {
+            auto s = make<AddToIntSlot>(n.pos);
+            s->global = global;
+            s->index = slot;
+            s->wrap32 = lv->type->kind == TKind::Int;
+            s->subtract = rhs.flags == int(Tok::Minus);
+            s->delta = std::move(delta);
+            return s;
+        }
+    }
     if (slot >= 0 && (lv->type->isInteger()) &&
         (value->type->isInteger() || value->type->kind == TKind::Enum)) {
         auto s = make<AssignIntSlot>(n.pos);

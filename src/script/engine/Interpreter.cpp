@@ -2,9 +2,21 @@
 
 #include "script/engine/ValueOps.h"
 
+#include <cstdlib>
+
 namespace orv::script {
 
-Interpreter::Interpreter(size_t stackSlots) : stack(new Value[stackSlots]) {
+void Interpreter::FreeStack::operator()(Value* p) const {
+    std::free(p);
+}
+
+// The stack is taken zero-filled from calloc: an all-zero Value is a valid Empty value, and
+// untouched pages cost nothing, so a deep stack is cheap to provide. Every frame clears its
+// slots on return, so nothing is left to destroy when the memory goes back.
+Interpreter::Interpreter(size_t stackSlots)
+    : stack(static_cast<Value*>(std::calloc(stackSlots, sizeof(Value)))) {
+    if (!stack)
+        throw std::bad_alloc();
     sp = stack.get();
     stackEnd = stack.get() + stackSlots;
 }

@@ -38,7 +38,10 @@ public:
 
     explicit Interpreter(size_t stackSlots = kStackSlots);
     std::vector<Value> globals;
-    std::unique_ptr<Value[]> stack;
+    struct FreeStack {
+        void operator()(Value* p) const;
+    };
+    std::unique_ptr<Value, FreeStack> stack; // zero bytes are Empty values; see Interpreter()
     Value* sp;
     Value* stackEnd;
     int depth = 0;

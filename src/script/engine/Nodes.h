@@ -68,6 +68,8 @@ struct RoutineInfo {
     int frameSize = 0; // slots: Result first (functions), then params, locals, temporaries
     int resultSlot = -1;
     std::vector<std::pair<int, const Type*>> localInits; // non-parameter slots set per call
+    std::vector<std::pair<int, Value>> localStart;       // their first values (arrays are shared
+    Value resultStart; // copy-on-write, so one copy serves all calls)
     StmtPtr body;
     bool compiled = false;
     int required() const;
@@ -201,8 +203,19 @@ struct ScriptCall final : Expr {
     RoutineInfo* routine;
     std::vector<CallArg> args;
     int hops = 0; // -1: top-level routine (no static link)
-    Value eval(Frame& f) override;
+    Value eval(Frame& f) override { return call(f); }
+    std::int64_t evalInt(Frame& f) override { return toInt(call(f)); }
+    double evalFloat(Frame& f) override { return toFloat(call(f)); }
+    bool evalBool(Frame& f) override { return toBool(call(f)); }
+
+private:
+    Value call(Frame& f);
 };
+
+// Integer arithmetic and comparisons specialised by operator, and by a constant right
+// operand ("n - 1", "i < 10"): the shapes of nearly every loop and recursion.
+ExprPtr makeIntBinary(BinOp op, ExprPtr a, ExprPtr b);
+ExprPtr makeIntCompare(BinOp op, ExprPtr a, ExprPtr b);
 
 // Call of a registered function, method or constructor.
 struct NativeInvoke final : Expr {
@@ -343,6 +356,23 @@ struct AssignIntSlot final : Stmt {
     Flow exec(Frame& f) override {
         std::int64_t v = value->evalInt(f);
         (global ? f.globals : f.locals)[index].setIntFast(wrap32 ? std::int32_t(v) : v);
+        return Flow::Normal;
+    }
+};
+// "x := x + e" / "x := x - e" on an integer slot: the accumulator of most loops.
+struct AddToIntSlot final : Stmt {
+    bool global;
+    int index;
+    bool wrap32;
+    bool subtract;
+    ExprPtr delta;
+    Flow exec(Frame& f) override {
+        Value& slot = (global ? f.globals : f.locals)[index];
+        const std::int64_t d = delta->evalInt(f);
+        const std::int64_t cur = slot.isInt() ? slot.rawInt() : toInt(slot);
+        const std::int64_t v = std::int64_t(subtract ? std::uint64_t(cur) - std::uint64_t(d)
+                                                     : std::uint64_t(cur) + std::uint64_t(d));
+        slot.setIntFast(wrap32 ? std::int32_t(v) : v);
         return Flow::Normal;
     }
 };

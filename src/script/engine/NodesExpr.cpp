@@ -17,7 +17,7 @@ struct FrameGuard {
     int size;
     ~FrameGuard() {
         for (int i = 0; i < size; ++i)
-            base[i] = Value();
+            base[i].clear();
         in.sp = base;
         --in.depth;
     }
@@ -34,10 +34,79 @@ ObjBox* liveObject(const Value& v, const QString& member) {
 }
 
 void fillLocals(RoutineInfo& r, Value* base) {
-    for (const auto& [slot, type] : r.localInits)
-        base[slot] = initialValue(type);
+    for (const auto& [slot, start] : r.localStart)
+        base[slot] = start;
     if (r.resultSlot >= 0)
-        base[r.resultSlot] = initialValue(r.result);
+        base[r.resultSlot] = r.resultStart;
+}
+
+template <BinOp OP> inline std::int64_t intOp(std::int64_t x, std::int64_t y) {
+    if constexpr (OP == BinOp::Add)
+        return std::int64_t(std::uint64_t(x) + std::uint64_t(y));
+    else if constexpr (OP == BinOp::Sub)
+        return std::int64_t(std::uint64_t(x) - std::uint64_t(y));
+    else
+        return std::int64_t(std::uint64_t(x) * std::uint64_t(y));
+}
+
+template <BinOp OP> inline bool cmpOp(std::int64_t x, std::int64_t y) {
+    if constexpr (OP == BinOp::Eq)
+        return x == y;
+    else if constexpr (OP == BinOp::Ne)
+        return x != y;
+    else if constexpr (OP == BinOp::Lt)
+        return x < y;
+    else if constexpr (OP == BinOp::Gt)
+        return x > y;
+    else if constexpr (OP == BinOp::Le)
+        return x <= y;
+    else
+        return x >= y;
+}
+
+template <BinOp OP> struct IntArith final : Expr {
+    ExprPtr a, b;
+    std::int64_t evalInt(Frame& f) override {
+        const std::int64_t x = a->evalInt(f);
+        return intOp<OP>(x, b->evalInt(f));
+    }
+    Value eval(Frame& f) override { return Value::fromInt(evalInt(f)); }
+    double evalFloat(Frame& f) override { return double(evalInt(f)); }
+};
+template <BinOp OP> struct IntArithK final : Expr {
+    ExprPtr a;
+    std::int64_t k;
+    std::int64_t evalInt(Frame& f) override { return intOp<OP>(a->evalInt(f), k); }
+    Value eval(Frame& f) override { return Value::fromInt(evalInt(f)); }
+    double evalFloat(Frame& f) override { return double(evalInt(f)); }
+};
+template <BinOp OP> struct IntCmp final : Expr {
+    ExprPtr a, b;
+    bool evalBool(Frame& f) override {
+        const std::int64_t x = a->evalInt(f);
+        return cmpOp<OP>(x, b->evalInt(f));
+    }
+    Value eval(Frame& f) override { return Value::fromBool(evalBool(f)); }
+};
+template <BinOp OP> struct IntCmpK final : Expr {
+    ExprPtr a;
+    std::int64_t k;
+    bool evalBool(Frame& f) override { return cmpOp<OP>(a->evalInt(f), k); }
+    Value eval(Frame& f) override { return Value::fromBool(evalBool(f)); }
+};
+
+template <template <BinOp> class Node, template <BinOp> class NodeK, BinOp OP>
+ExprPtr specialise(ExprPtr a, ExprPtr b) {
+    if (b->isConstant() && static_cast<ConstExpr*>(b.get())->v.isInt()) {
+        auto n = std::make_unique<NodeK<OP>>();
+        n->k = static_cast<ConstExpr*>(b.get())->v.rawInt();
+        n->a = std::move(a);
+        return n;
+    }
+    auto n = std::make_unique<Node<OP>>();
+    n->a = std::move(a);
+    n->b = std::move(b);
+    return n;
 }
 
 } // namespace
@@ -69,7 +138,37 @@ Value invokeRoutine(Interpreter& in, RoutineInfo& r, Frame* up, Value* args, int
     return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
 }
 
-Value ScriptCall::eval(Frame& f) {
+ExprPtr makeIntBinary(BinOp op, ExprPtr a, ExprPtr b) {
+    switch (op) {
+    case BinOp::Add:
+        return specialise<IntArith, IntArithK, BinOp::Add>(std::move(a), std::move(b));
+    case BinOp::Sub:
+        return specialise<IntArith, IntArithK, BinOp::Sub>(std::move(a), std::move(b));
+    case BinOp::Mul:
+        return specialise<IntArith, IntArithK, BinOp::Mul>(std::move(a), std::move(b));
+    default:
+        return std::make_unique<IntBinary>(op, std::move(a), std::move(b));
+    }
+}
+
+ExprPtr makeIntCompare(BinOp op, ExprPtr a, ExprPtr b) {
+    switch (op) {
+    case BinOp::Eq:
+        return specialise<IntCmp, IntCmpK, BinOp::Eq>(std::move(a), std::move(b));
+    case BinOp::Ne:
+        return specialise<IntCmp, IntCmpK, BinOp::Ne>(std::move(a), std::move(b));
+    case BinOp::Lt:
+        return specialise<IntCmp, IntCmpK, BinOp::Lt>(std::move(a), std::move(b));
+    case BinOp::Gt:
+        return specialise<IntCmp, IntCmpK, BinOp::Gt>(std::move(a), std::move(b));
+    case BinOp::Le:
+        return specialise<IntCmp, IntCmpK, BinOp::Le>(std::move(a), std::move(b));
+    default:
+        return specialise<IntCmp, IntCmpK, BinOp::Ge>(std::move(a), std::move(b));
+    }
+}
+
+Value ScriptCall::call(Frame& f) {
     Interpreter& in = *f.in;
     RoutineInfo& r = *routine;
     if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)

@@ -142,6 +142,11 @@ public:
         kind_ = Int;
         i_ = v;
     }
+    // Back to Empty, releasing any payload.
+    void clear() {
+        release();
+        kind_ = Empty;
+    }
     void setFloatFast(double v) {
         if (kind_ >= Str)
             release();

@@ -210,7 +210,7 @@ QString displayText(const Value& v) {
     return toString(v);
 }
 
-std::int64_t toInt(const Value& v) {
+std::int64_t toIntSlow(const Value& v) {
     switch (v.kind()) {
     case Value::Empty:
         return 0;
@@ -242,7 +242,7 @@ std::int64_t toInt(const Value& v) {
     }
 }
 
-double toFloat(const Value& v) {
+double toFloatSlow(const Value& v) {
     switch (v.kind()) {
     case Value::Empty:
         return 0;
@@ -263,7 +263,7 @@ double toFloat(const Value& v) {
     }
 }
 
-bool toBool(const Value& v) {
+bool toBoolSlow(const Value& v) {
     switch (v.kind()) {
     case Value::Empty:
         return false;

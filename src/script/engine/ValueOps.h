@@ -29,9 +29,19 @@ enum class BinOp : std::uint8_t {
 
 QString typeNameOf(const Value& v); // "Integer", "String", "Null" ... for messages
 QString toString(const Value& v);   // Null raises
-std::int64_t toInt(const Value& v); // floats are rejected unless integral
-double toFloat(const Value& v);
-bool toBool(const Value& v);
+std::int64_t toIntSlow(const Value& v);
+double toFloatSlow(const Value& v);
+bool toBoolSlow(const Value& v);
+// Integer value (floats round half to even, as Variants do); raises when not convertible.
+inline std::int64_t toInt(const Value& v) {
+    return v.isInt() ? v.rawInt() : toIntSlow(v);
+}
+inline double toFloat(const Value& v) {
+    return v.isFloat() ? v.rawFloat() : v.isInt() ? double(v.rawInt()) : toFloatSlow(v);
+}
+inline bool toBool(const Value& v) {
+    return v.isBool() ? v.rawBool() : toBoolSlow(v);
+}
 ObjBox* toObject(const Value& v); // nil gives nullptr; non-objects raise
 // Text for display (ShowMessage): like toString, booleans as True/False.
 QString displayText(const Value& v);

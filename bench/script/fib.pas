@@ -1,0 +1,12 @@
+function Fib(n: Integer): Integer;
+begin
+  if n < 2 then
+    Result := n
+  else
+    Result := Fib(n - 1) + Fib(n - 2);
+end;
+
+begin
+  if Fib(27) <> 196418 then
+    RaiseException('wrong result');
+end.
