@@ -242,6 +242,24 @@ ControlCondition calendarCondition(const SearchControl& c, const SqlDialect& d) 
             NormalisedDate{c.name, day}};
 }
 
+// A control without the binding its class needs cannot name a column, so it takes no part in
+// the search (it would otherwise leave a broken condition such as ""."" LIKE 'x').
+bool isBound(const SearchControl& c) {
+    switch (c.kind) {
+    case SearchControlClass::EditCount:
+        return !c.dbTable.isEmpty();
+    case SearchControlClass::ComboBox:
+    case SearchControlClass::TreeView:
+        return !c.dbForeignKey.isEmpty();
+    case SearchControlClass::ResultGrid:
+        return !c.generalTable.isEmpty();
+    case SearchControlClass::Other:
+        return false;
+    default:
+        return !c.dbTable.isEmpty() && !c.dbField.isEmpty();
+    }
+}
+
 } // namespace
 
 QString normalisedOperator(const QString& op, const QStringList& allowed) {
@@ -249,6 +267,8 @@ QString normalisedOperator(const QString& op, const QStringList& allowed) {
 }
 
 QStringList searchEntries(const SearchControl& c) {
+    if (!isBound(c))
+        return {};
     const QString own = c.dbTable + u'.' + c.dbField;
     switch (c.kind) {
     case SearchControlClass::Edit:
@@ -281,6 +301,8 @@ QStringList searchEntries(const SearchControl& c) {
 
 ControlCondition searchCondition(const SearchControl& c, const QString& mainTable,
                                  const SqlDialect& d) {
+    if (!isBound(c))
+        return {};
     switch (c.kind) {
     case SearchControlClass::Edit:
         return editCondition(c, d);

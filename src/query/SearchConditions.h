@@ -36,12 +36,15 @@ struct ControlCondition {
 // condition: edits that are not empty, memos with text, counters with text ("T.null"), check
 // boxes not grayed, combos and trees with a selection (their table and dbField, then
 // dbForeignKey), grids with a selection (their dbGeneralTable + ".id"), checked pickers and
-// every month calendar. Empty for any other state.
+// every month calendar. Empty for any other state, and for a control without the binding its
+// class needs (dbTable and dbField; dbTable for counters; dbForeignKey for combos and trees;
+// dbGeneralTable for grids).
 QStringList searchEntries(const SearchControl& control);
 
 // The condition of one control against main table `mainTable`, written for `dialect`. Values
 // typed by the user only ever reach the statement escaped inside a literal or, for numeric
-// comparisons, after they read as a plain number; an unknown operator counts as "=".
+// comparisons, after they read as a plain number; an unknown operator counts as "=". A control
+// without its binding gives no condition.
 ControlCondition searchCondition(const SearchControl& control, const QString& mainTable,
                                  const SqlDialect& dialect);
 

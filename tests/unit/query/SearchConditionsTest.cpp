@@ -168,6 +168,27 @@ c')",
     }
 }
 
+TEST_F(SearchConditions, UnboundControlsTakeNoPart) {
+    SearchControl edit;
+    edit.kind = SearchControlClass::Edit;
+    edit.dbTable = QStringLiteral("orders");
+    edit.dbFilter = QStringLiteral("=");
+    edit.text = QStringLiteral("x");
+    edit.isEmpty = false;
+    SearchControl combo;
+    combo.kind = SearchControlClass::ComboBox;
+    combo.dbField = QStringLiteral("name");
+    combo.itemId = 3; // filled by a custom statement, but bound to nothing
+    SearchControl grid;
+    grid.kind = SearchControlClass::ResultGrid;
+    grid.itemId = 3;
+    for (const SearchControl& c : {edit, combo, grid}) {
+        EXPECT_TRUE(searchEntries(c).isEmpty()) << int(c.kind);
+        EXPECT_TRUE(searchCondition(c, "orders", SqlDialect::sqlite()).condition.isEmpty())
+            << int(c.kind);
+    }
+}
+
 TEST_F(SearchConditions, CounterTextMustBeAnInteger) {
     SearchControl counter;
     counter.kind = SearchControlClass::EditCount;
