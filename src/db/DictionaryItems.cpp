@@ -24,18 +24,20 @@ namespace {
 
 enum class Kind { Currency, Boolean, Date, DateTime, Time, Real, Other };
 
+// Type names compare without letter case, as the table builder reads them.
 Kind kindOf(const QString& type) {
-    if (type == QLatin1String("CURRENCY"))
+    const QString t = type.toUpper();
+    if (t == QLatin1String("CURRENCY"))
         return Kind::Currency;
-    if (type == QLatin1String("BOOLEAN"))
+    if (t == QLatin1String("BOOLEAN"))
         return Kind::Boolean;
-    if (type == QLatin1String("DATE"))
+    if (t == QLatin1String("DATE"))
         return Kind::Date;
-    if (type == QLatin1String("DATETIME"))
+    if (t == QLatin1String("DATETIME"))
         return Kind::DateTime;
-    if (type == QLatin1String("TIME"))
+    if (t == QLatin1String("TIME"))
         return Kind::Time;
-    if (type == QLatin1String("REAL"))
+    if (t == QLatin1String("REAL"))
         return Kind::Real;
     return Kind::Other;
 }

@@ -197,7 +197,7 @@ QString SelectFieldList(const QString& table, const QString& quote) {
         if (!same(f.table, table))
             continue;
         out += q + table + q + u'.' + q + f.field + q + u',';
-        if (f.type == QLatin1String("FILE") || f.type == QLatin1String("IMAGE"))
+        if (same(f.type, QStringLiteral("FILE")) || same(f.type, QStringLiteral("IMAGE")))
             out += q + table + q + u'.' + q + f.field + QStringLiteral("_filename") + q + u',';
     }
     if (out.endsWith(u','))
