@@ -61,7 +61,12 @@ CopyPath MakeCopyPath(const QString& source, const QString& databaseFile, const 
             folder += u'\\';
         if (!folder.startsWith(u'\\'))
             folder.prepend(u'\\');
-        destination = nativePathToStored(folderOf(databaseFile)) + folder + fileName;
+        const QString databaseFolder = nativePathToStored(folderOf(databaseFile));
+        destination = databaseFolder + folder + fileName;
+#ifndef Q_OS_WIN
+        reachable =
+            !isDrivePath(databaseFolder) && !databaseFolder.startsWith(QLatin1String("\\\\"));
+#endif
     }
 
     const QFileInfo first(storedPathToNative(destination));

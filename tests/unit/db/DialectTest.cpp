@@ -182,6 +182,11 @@ TEST_F(CopyPathTest, DriveAndNetworkPathsAreStoredInFull) {
     EXPECT_FALSE(QFileInfo::exists(storedPathToNative("X:\\orvanta-test")));
     EXPECT_FALSE(QFileInfo::exists(storedPathToNative("\\\\server\\share")));
     EXPECT_EQ(MakeCopyPath("a.pdf", "D:\\data\\sqlite.db", "").storedPath, QString());
+    // A relative folder beside a database on a drive keeps the drive in the destination.
+    const CopyPath docs = MakeCopyPath("/tmp/scan.png", "D:\\data\\sqlite.db", "docs");
+    EXPECT_EQ(nativePathToStored(docs.destination), QStringLiteral("D:\\data\\docs\\scan.png"));
+    EXPECT_EQ(docs.storedPath, QStringLiteral("\\docs\\scan.png"));
+    EXPECT_FALSE(QFileInfo::exists(storedPathToNative("D:\\data")));
 }
 
 TEST_F(CopyPathTest, TakenNamesGetTheFirstFreeNumber) {
