@@ -38,6 +38,11 @@ QString ForeignKeyShort(const QString& foreignKey) {
     return dot < 0 ? foreignKey : foreignKey.mid(dot + 1);
 }
 
+QString GridKeyColumn(const QString& generalTable) {
+    const qsizetype dot = generalTable.indexOf(u'.');
+    return dot < 0 ? QStringLiteral("id_") + generalTable : generalTable.mid(dot + 1);
+}
+
 QString ForeignKeyTablePart(const QString& generalTable) {
     const qsizetype dot = generalTable.indexOf(u'.');
     return dot < 0 ? QString() : generalTable.left(dot);

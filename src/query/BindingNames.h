@@ -19,6 +19,12 @@ QString DictionaryTableName(const QString& foreignKey);
 // The column a save writes for a dbForeignKey: the text after its first '.', or the whole text.
 QString ForeignKeyShort(const QString& foreignKey);
 
+// The key column that records a grid's selected row in another table: "id_" + dbGeneralTable,
+// or the part after the point when dbGeneralTable names a foreign key ("orders.id_clients2"
+// -> "id_clients2"). Used by saving (the column written) and by showing a record (the column
+// whose value selects the grid's row).
+QString GridKeyColumn(const QString& generalTable);
+
 // The text before / after the first '.' of a grid's dbGeneralTable; both empty without a '.'.
 QString ForeignKeyTablePart(const QString& generalTable);
 QString ForeignKeyNamePart(const QString& generalTable);

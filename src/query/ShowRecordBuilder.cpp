@@ -75,4 +75,20 @@ bool showRecordColumnMatches(const QString& column, const QString& table, const 
     return (same(table, mainTable) && same(column, field)) || same(column, table + u'.' + field);
 }
 
+bool showRecordKeyColumnMatches(const QString& column, const QString& foreignKey,
+                                const QString& mainTable) {
+    return same(mainTable + u'.' + column, foreignKey);
+}
+
+std::optional<CheckBoxState> checkBoxStateOf(const SqlValue& value) {
+    if (value.isNull())
+        return CheckBoxState::Grayed;
+    const QString t = value.toText();
+    if (t == QLatin1String("1") || t == QLatin1String("True"))
+        return CheckBoxState::Checked;
+    if (t == QLatin1String("0") || t == QLatin1String("False"))
+        return CheckBoxState::Unchecked;
+    return std::nullopt;
+}
+
 } // namespace orv

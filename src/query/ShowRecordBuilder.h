@@ -3,10 +3,14 @@
 // table's foreign keys.
 #pragma once
 
+#include "db/SqlValue.h"
+#include "query/SearchControl.h"
 #include "query/SqlDialect.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace orv {
 
@@ -32,5 +36,14 @@ QString buildShowRecordQuery(const QString& mainTable, qint64 id,
 // bare field name for the main table, "T.F" for related tables and calculated fields.
 bool showRecordColumnMatches(const QString& column, const QString& table, const QString& field,
                              const QString& mainTable);
+
+// True when result column `column` holds the key a combo box or tree with `foreignKey` shows:
+// the main table, a point and the column name equal the dbForeignKey (letter case ignored).
+bool showRecordKeyColumnMatches(const QString& column, const QString& foreignKey,
+                                const QString& mainTable);
+
+// The state a check box takes from a stored value: "1"/"True" checked, "0"/"False" unchecked,
+// NULL grayed; any other value leaves the box as it was (empty result).
+std::optional<CheckBoxState> checkBoxStateOf(const SqlValue& value);
 
 } // namespace orv

@@ -281,6 +281,8 @@ TEST(BindingNames, TablesFromBindingProperties) {
     EXPECT_EQ(DictionaryTableName(""), "");
     EXPECT_EQ(ForeignKeyShort("orders.id_customers2"), "id_customers2");
     EXPECT_EQ(ForeignKeyShort("customers"), "customers");
+    EXPECT_EQ(GridKeyColumn("clients"), "id_clients");
+    EXPECT_EQ(GridKeyColumn("orders.id_clients2"), "id_clients2");
 }
 
 } // namespace

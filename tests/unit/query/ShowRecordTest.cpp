@@ -51,6 +51,16 @@ TEST(ShowRecordColumns, MatchingRule) {
     EXPECT_TRUE(showRecordColumnMatches("clients.phone", "Clients", "phone", "orders"));
     EXPECT_TRUE(showRecordColumnMatches("orders.label", "orders", "label", "orders"));
     EXPECT_FALSE(showRecordColumnMatches("phone", "clients", "phone", "orders"));
+    EXPECT_TRUE(showRecordKeyColumnMatches("ID_Clients", "orders.id_clients", "Orders"));
+    EXPECT_FALSE(showRecordKeyColumnMatches("id_clients", "clients", "orders"));
+}
+
+TEST(ShowRecordColumns, CheckBoxStates) {
+    EXPECT_EQ(checkBoxStateOf(SqlValue::fromInteger(1)), CheckBoxState::Checked);
+    EXPECT_EQ(checkBoxStateOf(SqlValue::fromText("True")), CheckBoxState::Checked);
+    EXPECT_EQ(checkBoxStateOf(SqlValue::fromText("False")), CheckBoxState::Unchecked);
+    EXPECT_EQ(checkBoxStateOf(SqlValue()), CheckBoxState::Grayed);
+    EXPECT_EQ(checkBoxStateOf(SqlValue::fromInteger(2)), std::nullopt);
 }
 
 } // namespace
