@@ -164,7 +164,7 @@ GridSearchStatement buildGridSearch(const GridSearchRequest& r, const SqlDialect
             if (!cc.condition.isEmpty())
                 conditions << cc.condition;
         }
-    } else if (FieldExists(m, QStringLiteral("id_") + r.parentTable)) {
+    } else if (r.parentTableId >= 0 && FieldExists(m, QStringLiteral("id_") + r.parentTable)) {
         conditions << u'(' + d.column(m, QStringLiteral("id_") + r.parentTable) + u'=' +
                           QString::number(r.parentTableId) + u')';
     }
