@@ -388,17 +388,18 @@ AstPtr Parser::statement() {
     default:
         break;
     }
+    const SourcePos start = peek().pos; // a statement is reported where it begins
     AstPtr target = designator();
     if (peek().kind == Tok::Assign) {
         AstPtr a = node(Ast::Assign, next().pos);
-        a->pos = target->pos;
+        a->pos = start;
         a->kids.push_back(std::move(target));
         a->kids.push_back(expression());
         return a;
     }
     if (peek().kind == Tok::Eq)
         errorAt(peek(), "':=' expected but '=' found");
-    AstPtr c = node(Ast::CallStmt, target->pos);
+    AstPtr c = node(Ast::CallStmt, start);
     c->kids.push_back(std::move(target));
     return c;
 }

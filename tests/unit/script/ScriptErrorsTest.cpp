@@ -1,0 +1,129 @@
+// Compile errors and uncaught run-time errors: the first real error, with its position.
+#include "ScriptTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace orv::script::test {
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    const char* source;
+    const char* position; // "line:col"
+    const char* message;  // expected part of the message
+};
+
+const ErrorCase kCompileErrors[] = {
+    {"unknown identifier", "begin\n  x := 1;\nend.", "2:3", "Unknown identifier: 'x'"},
+    {"unknown in expression", "var i: Integer;\nbegin\n  i := 2 * Foo + 1;\nend.", "3:12",
+     "Unknown identifier: 'Foo'"},
+    {"string into integer", "var i: Integer;\nbegin\n  i := 'a';\nend.", "3:8",
+     "Incompatible types: 'Integer' and 'String'"},
+    {"float into integer", "var i: Integer;\nbegin\n  i := 2.5;\nend.", "3:8",
+     "Incompatible types: 'Integer' and 'Extended'"},
+    {"string plus number", "var s: String;\nbegin\n  s := 'n=' + 5;\nend.", "3:13",
+     "Incompatible types: 'String' and 'Integer'"},
+    {"missing end", "begin\n  if True then\n  begin\n    ShowMessage('x');\nend.", "5:4",
+     "'end' expected"},
+    {"missing semicolon", "var i: Integer;\nbegin\n  i := 1\n  i := 2;\nend.", "4:3",
+     "';' or 'end' expected"},
+    {"too many arguments", "procedure P(a: Integer);\nbegin\nend;\nbegin\n  P(1, 2);\nend.", "5:8",
+     "Too many actual parameters"},
+    {"too few arguments", "procedure P(a, b: Integer);\nbegin\nend;\nbegin\n  P(1);\nend.", "5:3",
+     "Not enough actual parameters"},
+    {"library argument count", "begin\n  ShowMessage(IntToStr(1, 2));\nend.", "2:27",
+     "Too many actual parameters"},
+    {"unknown type", "var x: TNoSuchType;\nbegin\nend.", "1:8", "Unknown type: 'TNoSuchType'"},
+    {"redeclared", "var a: Integer;\n    a: String;\nbegin\nend.", "2:5",
+     "Identifier redeclared: 'a'"},
+    {"unknown member", "var l: TStringList;\nbegin\n  l.Frobnicate;\nend.", "3:5",
+     "Unknown identifier: 'Frobnicate'"},
+    {"break outside loop", "begin\n  Break;\nend.", "2:3", "BREAK outside a loop"},
+    {"unterminated string", "begin\n  ShowMessage('abc);\nend.", "2:15", "Unterminated string"},
+    {"missing final dot", "begin\nend", "2:4", "'.' expected"},
+    {"non-boolean condition", "begin\n  if 'a' then ;\nend.", "2:6", "Boolean expression expected"},
+    {"procedure as value", "procedure P; begin end;\nvar i: Integer;\nbegin\n  i := P;\nend.",
+     "4:8", "Procedure has no value"},
+    {"assign to constant", "const C = 1;\nbegin\n  C := 2;\nend.", "3:3",
+     "Left side cannot be assigned to"},
+};
+
+class CompileErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CompileErrors, ReportFirstErrorWithPosition) {
+    const ErrorCase& c = GetParam();
+    const RunResult r = runScript(QString::fromUtf8(c.source));
+    ASSERT_FALSE(r.compiled);
+    EXPECT_EQ(r.error.position().toStdString(), c.position) << r.error.message.toStdString();
+    EXPECT_TRUE(r.error.message.contains(QString::fromUtf8(c.message)))
+        << r.error.message.toStdString();
+    EXPECT_TRUE(r.error.className.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, testing::ValuesIn(kCompileErrors),
+                         [](const testing::TestParamInfo<ErrorCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+struct RuntimeCase {
+    const char* name;
+    const char* source;
+    const char* position;
+    const char* className;
+};
+
+const RuntimeCase kRuntimeErrors[] = {
+    {"division by zero", "var a, b: Integer;\nbegin\n  b := 0;\n  a := 10 div b;\nend.", "4:3",
+     "EDivByZero"},
+    {"conversion", "begin\n  ShowMessage('x');\n  StrToInt('abc');\nend.", "3:3", "EConvertError"},
+    {"array bounds", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "3:3",
+     "ERangeError"},
+    {"nil object", "var l: TStringList;\nbegin\n  l.Add('x');\nend.", "3:3", "EAccessViolation"},
+    {"raised in routine",
+     "procedure P;\nbegin\n  raise EAbort.Create('stop');\nend;\nbegin\n  P;\nend.", "3:3",
+     "EAbort"},
+    {"stack overflow", "procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "3:3",
+     "EStackOverflow"},
+};
+
+class RuntimeErrors : public testing::TestWithParam<RuntimeCase> {};
+
+TEST_P(RuntimeErrors, EscapeWithClassAndPosition) {
+    const RuntimeCase& c = GetParam();
+    const RunResult r = runScript(QString::fromUtf8(c.source));
+    ASSERT_TRUE(r.compiled) << r.error.toString().toStdString();
+    EXPECT_FALSE(r.ran);
+    EXPECT_EQ(r.error.className.toStdString(), c.className);
+    EXPECT_EQ(r.error.position().toStdString(), c.position) << r.error.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RuntimeErrors, testing::ValuesIn(kRuntimeErrors),
+                         [](const testing::TestParamInfo<RuntimeCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(ScriptErrors, ErrorInsideAUnitNamesTheUnit) {
+    const QString main = QStringLiteral(ORV_TEST_DATA "/units/main_with_bad_unit.pas");
+    const RunResult r = runScript("uses 'broken.pas';\nbegin\nend.", main);
+    ASSERT_FALSE(r.compiled);
+    EXPECT_EQ(r.error.fileName, "broken.pas");
+    EXPECT_EQ(r.error.position(), "3:3");
+}
+
+TEST(ScriptErrors, MissingUnitIsReportedAtTheUsesClause) {
+    const RunResult r = runScript("uses 'nowhere.pas';\nbegin\nend.", ORV_TEST_DATA "/x.pas");
+    ASSERT_FALSE(r.compiled);
+    EXPECT_EQ(r.error.position(), "1:6");
+    EXPECT_TRUE(r.error.message.contains("nowhere.pas"));
+}
+
+} // namespace
+} // namespace orv::script::test

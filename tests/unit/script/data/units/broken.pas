@@ -1,0 +1,7 @@
+procedure Helper;
+begin
+  Undefined := 1;
+end;
+
+begin
+end.
