@@ -53,6 +53,18 @@ void installStreamClasses(ScriptRegistry& r) {
         d.seek(std::max<std::int64_t>(0, base + I(c, 0)));
         return num(d.pos());
     });
+    // The classic pair: a string as the buffer, Count bytes of its UTF-8 form.
+    s.method("function Write(const Buffer: String; Count: Integer): Integer", [](NativeCall& c) {
+        const QByteArray bytes = S(c, 0).toUtf8().left(int(std::max<std::int64_t>(0, I(c, 1))));
+        if (dev(c).write(bytes) != bytes.size())
+            raiseError("EWriteError", "Stream write error");
+        return num(bytes.size());
+    });
+    s.method("function Read(var Buffer: String; Count: Integer): Integer", [](NativeCall& c) {
+        const QByteArray bytes = dev(c).read(std::clamp<std::int64_t>(I(c, 1), 0, 100'000'000));
+        c.arg(0) = str(QString::fromUtf8(bytes));
+        return num(bytes.size());
+    });
     s.method("function WriteString(const S: String): Integer", [](NativeCall& c) {
         const QByteArray bytes = S(c, 0).toUtf8();
         if (dev(c).write(bytes) != bytes.size())
