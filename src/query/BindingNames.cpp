@@ -1,5 +1,7 @@
 #include "query/BindingNames.h"
 
+#include "db/Schema.h"
+
 namespace orv {
 
 namespace {
@@ -41,6 +43,10 @@ QString ForeignKeyShort(const QString& foreignKey) {
 QString GridKeyColumn(const QString& generalTable) {
     const qsizetype dot = generalTable.indexOf(u'.');
     return dot < 0 ? QStringLiteral("id_") + generalTable : generalTable.mid(dot + 1);
+}
+
+QString ColumnType(const QString& table, const QString& field) {
+    return GetFieldType(table, field).toUpper();
 }
 
 QString ForeignKeyTablePart(const QString& generalTable) {

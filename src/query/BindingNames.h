@@ -25,6 +25,10 @@ QString ForeignKeyShort(const QString& foreignKey);
 // whose value selects the grid's row).
 QString GridKeyColumn(const QString& generalTable);
 
+// GetFieldType in upper case: type names in tables.ini compare without letter case, as the
+// table builder reads them ("real" is REAL).
+QString ColumnType(const QString& table, const QString& field);
+
 // The text before / after the first '.' of a grid's dbGeneralTable; both empty without a '.'.
 QString ForeignKeyTablePart(const QString& generalTable);
 QString ForeignKeyNamePart(const QString& generalTable);

@@ -79,8 +79,9 @@ bool isRecognisedPicture(const QByteArray& b) {
            b.startsWith("GIF8");
 }
 
-GridCell gridCellValue(const SqlValue& v, const QString& type, bool mySql,
+GridCell gridCellValue(const SqlValue& v, const QString& fieldType, bool mySql,
                        const FormatSettings& fs) {
+    const QString type = fieldType.toUpper();
     if (type == QLatin1String("INTEGER") || type == QLatin1String("COUNTER")) {
         if (v.isNull())
             return {};

@@ -1,6 +1,7 @@
 #include "query/GridColumns.h"
 
 #include "db/Schema.h"
+#include "query/BindingNames.h"
 
 namespace orv {
 
@@ -33,7 +34,7 @@ QList<GridColumnBinding> gridColumnBindings(const QString& mainTable, const QStr
             continue;
         }
         const auto [table, field] = SplitTableField(entry);
-        const QString type = GetFieldType(table, field);
+        const QString type = ColumnType(table, field);
         b.TableName = table;
         b.FieldName = field;
         const QString key = QStringLiteral("id_") + table;

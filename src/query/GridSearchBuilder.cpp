@@ -34,7 +34,7 @@ QString orderAndLimit(const GridSearchRequest& r, const SqlDialect& d) {
         QString x = IsCalcField(r.sortField) ? d.quoted(r.sortField)
                                              : QuoteQualifiedName(r.sortField, d.quote);
         const auto [table, field] = SplitTableField(r.sortField);
-        const QString type = GetFieldType(table, field);
+        const QString type = ColumnType(table, field);
         if (!d.mySql && (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY")))
             x = QStringLiteral("CAST(") + x + QStringLiteral(" as REAL)");
         out += QStringLiteral(" ORDER BY ") + x +
@@ -56,7 +56,7 @@ QString gridColumnList(const QString& listFields, const SqlDialect& d) {
         }
         const auto [table, field] = SplitTableField(entry);
         const QString column = QuoteQualifiedName(entry, d.quote);
-        if (GetFieldType(table, field) == QLatin1String("CALC"))
+        if (ColumnType(table, field) == QLatin1String("CALC"))
             items << column;
         else
             items << column + QStringLiteral(" as ") + alias(table + u'.' + field);

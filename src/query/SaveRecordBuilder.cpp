@@ -74,8 +74,9 @@ SaveStatement buildSaveStatement(const SaveRequest& r, const SqlDialect& d) {
     return out;
 }
 
-QString editSaveValue(bool isEmpty, const QString& text, double value, const QString& type,
+QString editSaveValue(bool isEmpty, const QString& text, double value, const QString& fieldType,
                       const SqlDialect& d) {
+    const QString type = fieldType.toUpper();
     if (isEmpty)
         return kNull;
     if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))
@@ -102,8 +103,9 @@ QString idSaveValue(qint64 id) {
     return id == -1 ? kNull : QString::number(id);
 }
 
-PickerSave pickerSaveValue(double dateTime, const QString& type, bool timeKind,
+PickerSave pickerSaveValue(double dateTime, const QString& fieldType, bool timeKind,
                            const QString& dbKind, std::optional<double> calendarDate) {
+    const QString type = fieldType.toUpper();
     double v = dateTime;
     if (timeKind && calendarDate)
         v = rtl::ComposeDateTime(rtl::Int(*calendarDate), timeOfDayOnly(v));

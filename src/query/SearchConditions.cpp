@@ -14,7 +14,7 @@ const QStringList kEditOperators = {"=", "<>", ">", "<", ">=", "<=", "%s%", "s%"
 const QStringList kDateOperators = {"=", ">", ">=", "<", "<="};
 
 QString typeOf(const SearchControl& c) {
-    return GetFieldType(c.dbTable, c.dbField);
+    return ColumnType(c.dbTable, c.dbField);
 }
 
 bool isCalculated(const SearchControl& c) {

@@ -14,8 +14,9 @@ using GridRows = SchemaFixture;
 TEST_F(GridRows, ColumnBindingsFollowTheSchema) {
     const QList<GridColumnBinding> b = gridColumnBindings(
         "orders", "#,orders.number,customers.name,orders.amount,orders.paid,orders.label,"
-                  "customers.orders_count,items.title,orders.record_count,orders.undeclared");
-    ASSERT_EQ(b.size(), 10);
+                  "customers.orders_count,items.title,orders.record_count,orders.undeclared,"
+                  "orders.weight");
+    ASSERT_EQ(b.size(), 11);
     EXPECT_EQ(b[0].FieldType, "AUTOINC");
     EXPECT_EQ(b[1], (GridColumnBinding{"orders", "number", "", "", "TEXT"}));
     // A field of a table the main table points to is a lookup column.
@@ -31,6 +32,7 @@ TEST_F(GridRows, ColumnBindingsFollowTheSchema) {
     EXPECT_EQ(b[7], (GridColumnBinding{"items", "title", "", "", "TEXT"}));
     EXPECT_EQ(b[8].FieldType, "COUNTER");
     EXPECT_EQ(b[9], (GridColumnBinding{"orders", "undeclared", "", "", "TEXT"}));
+    EXPECT_EQ(b[10], (GridColumnBinding{"orders", "weight", "", "", "REAL"})); // written "real"
 }
 
 TEST(GridCaptions, LineBreaksAndCommas) {

@@ -30,6 +30,8 @@ TEST_F(SearchConditions, EditByOperatorAndColumnType) {
         {"qty", "<=", "-12.9", -12.9, false, false, R"("orders"."qty"<=-12)", nullptr},
         {"price", "=", "12,9", 12.9, false, false, R"("orders"."price"=12.9)", nullptr},
         {"amount", "<>", "3", 3, false, true, "`orders`.`amount`<>3", nullptr},
+        // Type names in tables.ini compare without letter case.
+        {"weight", ">", "2,5", 2.5, false, false, R"("orders"."weight">2.5)", nullptr},
         // Text columns: "=" is a LIKE match, patterns for contains and starts-with.
         {"number", "=", "A-1", 0, false, false, R"("orders"."number" LIKE 'A-1')", nullptr},
         {"number", "<>", "O'Brien", 0, false, false, R"("orders"."number" <> 'O''Brien')", nullptr},
