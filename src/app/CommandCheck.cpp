@@ -1,13 +1,112 @@
+// orvanta --check: reads the project's files the way start-up does, without showing a window
+// or touching the database, and lists every problem with its place.
 #include "app/Commands.h"
+#include "core/AppState.h"
+#include "core/ProjectLocation.h"
+#include "db/IniDocument.h"
+#include "forms/FormLoader.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <memory>
 
 namespace orv {
 
-// Placeholder until the layer behind this command lands; reports that honestly.
-int runCheckCommand(const CommandLine&) {
-    std::fputs("orvanta: this command is not available in this build yet\n", stderr);
-    return 3;
+namespace {
+
+void printLine(std::FILE* out, const QString& text) {
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+const QString kForeignKeyPrefixes = QStringLiteral(">+^~");
+const QString kColumnPrefixes = QStringLiteral("_-*%");
+
+// tables.ini: lines that are not keys, keys without a known kind, and foreign keys to tables
+// the file does not declare.
+QList<LoadProblem> checkTablesIni(const QString& path) {
+    QList<LoadProblem> out;
+    const IniDocument doc = IniDocument::load(path);
+    if (!doc.exists())
+        return out; // a project without a schema is allowed
+    static const QRegularExpression placed(QStringLiteral("^(.*):(\\d+): (.*)$"));
+    for (const QString& p : doc.problems()) {
+        const QRegularExpressionMatch m = placed.match(p);
+        if (m.hasMatch())
+            out.append({m.captured(1), m.captured(2).toInt(), 0, LoadProblem::Severity::Error,
+                        m.captured(3)});
+        else
+            out.append({path, 0, 0, LoadProblem::Severity::Error, p});
+    }
+    for (const IniDocument::Section& s : doc.sections()) {
+        for (const auto& [key, value] : s.keys) {
+            if (key.compare(QLatin1String("isdictionary"), Qt::CaseInsensitive) == 0 ||
+                key.startsWith(u'@') || key.size() < 2)
+                continue;
+            const QChar prefix = key.at(0);
+            if (kForeignKeyPrefixes.contains(prefix)) {
+                if (!doc.section(value))
+                    out.append({path, 0, 0, LoadProblem::Severity::Warning,
+                                QStringLiteral("[%1] %2 refers to table \"%3\", which is not "
+                                               "declared")
+                                    .arg(s.name, key, value)});
+            } else if (!kColumnPrefixes.contains(prefix)) {
+                out.append({path, 0, 0, LoadProblem::Severity::Warning,
+                            QStringLiteral("[%1] key \"%2\" has no column kind prefix and is "
+                                           "ignored")
+                                .arg(s.name, key)});
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int runCheckCommand(const CommandLine& cl) {
+    // Controls are real widgets, so a GUI application object is needed, but no window is
+    // shown: without an explicit platform, use the one that needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "orvanta";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    const ProjectLocation where =
+        locateProject(QCoreApplication::applicationDirPath(), cl.projectDir);
+    if (!where.error.isEmpty()) {
+        printLine(stderr, QStringLiteral("orvanta: %1").arg(where.error));
+        return 1;
+    }
+    appState().ProjectFolder = where.folder;
+
+    QList<LoadProblem> problems;
+    {
+        TAForm mainForm;
+        FormsLoadResult forms =
+            loadProjectForms(where.folder + QStringLiteral("forms.xml"), mainForm);
+        problems += forms.problems;
+    }
+    problems += checkTablesIni(where.folder + QStringLiteral("tables.ini"));
+
+    int errors = 0;
+    for (const LoadProblem& p : problems) {
+        printLine(stdout, p.toString());
+        if (p.isError())
+            ++errors;
+    }
+    const int warnings = int(problems.size()) - errors;
+    printLine(stderr, QStringLiteral("%1: %2 error(s), %3 warning(s)")
+                          .arg(QFileInfo(where.folder).absolutePath())
+                          .arg(errors)
+                          .arg(warnings));
+    return errors > 0 ? 1 : 0;
 }
 
 } // namespace orv

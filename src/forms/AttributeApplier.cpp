@@ -175,9 +175,12 @@ void applyAttribute(LoadContext& ctx, QObject* target, const QDomElement& elemen
         }
         value = parse(ctx, target, spec, text);
         if (!value) {
-            ctx.warning(element, QStringLiteral("%1=\"%2\" is not %3; the default is used")
+            const bool keep = spec.kind == AttrKind::EnumKeep;
+            ctx.warning(element, QStringLiteral("%1=\"%2\" is not %3; %4")
                                      .arg(QLatin1String(spec.attribute), text,
-                                          QLatin1String(kindName(spec.kind))));
+                                          QLatin1String(kindName(spec.kind)),
+                                          keep ? QStringLiteral("the value is left unchanged")
+                                               : QStringLiteral("the default is used")));
             if (spec.kind == AttrKind::EnumKeep)
                 return;
         }
