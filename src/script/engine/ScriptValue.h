@@ -60,15 +60,7 @@ protected:
     bool owned_;
 };
 
-class Value;
-
-// Arrays: dims holds (low bound, element count) per dimension; items are row-major.
-struct ArrObj final : HeapObj {
-    std::vector<std::pair<int, int>> dims;
-    std::vector<Value> items;
-    int low() const { return dims.empty() ? 0 : dims[0].first; }
-    int count() const { return dims.empty() ? 0 : dims[0].second; }
-};
+struct ArrObj;
 
 class Value {
 public:
@@ -132,7 +124,7 @@ public:
     double rawFloat() const { return f_; }
     bool rawBool() const { return b_; }
     ObjBox* rawObject() const { return static_cast<ObjBox*>(heap_); }
-    ArrObj* rawArray() const { return static_cast<ArrObj*>(heap_); }
+    ArrObj* rawArray() const;
     const QString& rawString() const;
 
     // In-place setters for typed slots: keep the kind, skip the refcount dance.
@@ -185,5 +177,15 @@ private:
         HeapObj* heap_;
     };
 };
+
+// Arrays: dims holds (low bound, element count) per dimension; items are row-major.
+struct ArrObj final : HeapObj {
+    std::vector<std::pair<int, int>> dims;
+    std::vector<Value> items;
+    int low() const { return dims.empty() ? 0 : dims[0].first; }
+    int count() const { return dims.empty() ? 0 : dims[0].second; }
+};
+
+inline ArrObj* Value::rawArray() const { return static_cast<ArrObj*>(heap_); }
 
 } // namespace orv::script
