@@ -85,10 +85,9 @@ std::string columnText(sqlite3_stmt* st, int c) {
     return t ? std::string(t, size_t(sqlite3_column_bytes(st, c))) : std::string();
 }
 
-Plain readPlain(const std::string& path) {
+// Reads the rows on an open connection, as the model's load does.
+Plain readPlain(sqlite3* db) {
     Plain p;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -102,7 +101,6 @@ Plain readPlain(const std::string& path) {
         p.code.push_back(sqlite3_column_int64(st, 7));
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return p;
 }
 
@@ -168,8 +166,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Plain plain;
-    const double baseLoad = best(repeats, [&] { plain = readPlain(path); });
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Plain plain = readPlain(raw); // both sides start with the file's pages cached
+    const double baseLoad = best(repeats, [&] { plain = readPlain(raw); });
+    sqlite3_close(raw);
     GridModel model;
     bool loaded = true;
     const double ourLoad = best(repeats, [&] { loaded = loadModel(db, model, rows) && loaded; });
@@ -200,7 +201,11 @@ int main(int argc, char** argv) {
             return plain.price[size_t(a)] < plain.price[size_t(b)];
         });
     });
-    const double ourNumberSort = best(repeats, [&] { model.sort(3, Qt::DescendingOrder); });
+    double ourNumberSort = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        model.sort(0);
+        ourNumberSort = std::min(ourNumberSort, best(1, [&] { model.sort(3); }));
+    }
 
     std::mt19937 rng(7);
     std::vector<int> tops(1000);

@@ -9,7 +9,7 @@ namespace orv {
 
 namespace {
 
-constexpr int kTextCacheLimit = 16384;
+constexpr int kTextCacheLimit = 4096; // several viewports; small enough to stay in cache
 constexpr int kPictureCacheKiB = 64 * 1024;
 
 quint64 cacheKey(int storageRow, int column) {
