@@ -1,9 +1,8 @@
 #include "controls/grid/GridModel.h"
 
 #include "controls/grid/GridSorter.h"
+#include "core/rtl/RtlDateTime.h"
 #include "query/GridFooters.h"
-
-#include <QDateTime>
 
 namespace orv {
 
@@ -313,11 +312,8 @@ QVariant GridModel::editValue(int storage, int c) const {
         return QVariant(s.integerAt(storage));
     case S::Number:
         return QVariant(s.numberAt(storage));
-    case S::DateTime: {
-        static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-        return epoch.addMSecs(
-            qint64(s.numberAt(storage) * 86400000.0 + (s.numberAt(storage) < 0 ? -0.5 : 0.5)));
-    }
+    case S::DateTime:
+        return rtl::ToQDateTime(s.numberAt(storage));
     case S::Item:
         return QVariant(s.itemAt(storage));
     case S::Text:
