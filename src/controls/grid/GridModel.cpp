@@ -168,6 +168,20 @@ QString GridModel::textAt(int row, int c) const {
     if (stores_[size_t(c)].storage() == GridColumnStore::Storage::RowNumber)
         return QString::number(row + 1);
     const int storage = order_[size_t(row)];
+    const GridColumnStore& store = stores_[size_t(c)];
+    // Texts, integers and items show as they are: cheaper than a cache lookup.
+    using S = GridColumnStore::Storage;
+    if (store.isNull(storage) && store.storage() != S::Item)
+        return QString();
+    if (store.storage() == S::Text)
+        return store.textAt(storage);
+    if (store.storage() == S::Integer)
+        return QString::number(store.integerAt(storage));
+    if (store.storage() == S::Item) {
+        const int item = store.isNull(storage) ? -1 : store.itemAt(storage);
+        return item >= 0 && item < columns_[c].itemTexts.size() ? columns_[c].itemTexts[item]
+                                                                : QString();
+    }
     const quint64 key = cacheKey(storage, c);
     const auto hit = textCache_.constFind(key);
     if (hit != textCache_.cend())
