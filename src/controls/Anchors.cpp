@@ -1,6 +1,7 @@
 #include "controls/Anchors.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QString>
@@ -49,7 +50,17 @@ private:
             const int sides = anchors(w);
             if (sides == kDefaultAnchors)
                 continue;
-            QRect r = w->geometry();
+            // Work on the unclamped rectangle, so that a parent that passes through a tiny
+            // size (as pages do while they are laid out) gives its children their full size
+            // back. A control moved by the program since then starts from its new place.
+            auto it = tracked_.find(w);
+            if (it == tracked_.end()) {
+                connect(w, &QObject::destroyed, this, [this, w] { tracked_.remove(w); });
+                it = tracked_.insert(w, {w->geometry(), w->geometry()});
+            } else if (it->applied != w->geometry()) {
+                *it = {w->geometry(), w->geometry()};
+            }
+            QRect& r = it->logical;
             int x = r.x(), y = r.y(), width = r.width(), height = r.height();
             bool halfX = false, halfY = false;
             shift(sides & AnchorLeft, sides & AnchorRight, dx, x, width, halfX);
@@ -59,10 +70,17 @@ private:
                 x = (x * 2 + dx) / 2;
             if (halfY)
                 y = (y * 2 + dy) / 2;
-            w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+            r = QRect(x, y, width, height);
+            it->applied = QRect(x, y, std::max(0, width), std::max(0, height));
+            w->setGeometry(it->applied);
         }
     }
 
+    struct Tracked {
+        QRect logical; // may have a negative size
+        QRect applied; // what the widget was given
+    };
+    QHash<QWidget*, Tracked> tracked_;
     QSize size_;
 };
 

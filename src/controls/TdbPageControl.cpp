@@ -1,6 +1,8 @@
 #include "controls/TdbPageControl.h"
 #include "controls/TdbTabSheet.h"
 
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 namespace orv {
@@ -34,6 +36,13 @@ void TdbPageControl::setVclTabPosition(vcl::TTabPosition position) {
 void TdbPageControl::addSheet(TdbTabSheet* sheet) {
     addTab(sheet, sheet->caption());
     sheet->attachTo(this);
+    // Give the page its final size now: controls placed on it next are anchored against
+    // that size, and a page that grew later would stretch them by the difference.
+    // (The tab widget itself lays out its pages only once it is visible.)
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    sheet->resize(
+        QWidget::style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).size());
 }
 
 TdbTabSheet* TdbPageControl::sheet(int index) const {

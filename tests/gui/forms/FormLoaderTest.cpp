@@ -316,3 +316,18 @@ TEST(FormLoader, AMissingFileCreatesNothing) {
     EXPECT_TRUE(r.forms.empty());
     EXPECT_EQ(main.objectName(), QStringLiteral("untouched"));
 }
+
+TEST(FormLoader, AnchoredControlsOnAPageKeepTheirDesignedSize) {
+    const QByteArray xml =
+        "<main><frmMain Width=\"400\" Height=\"300\"><TdbPageControl Name=\"pc\" Left=\"0\" "
+        "Top=\"0\" Width=\"400\" Height=\"300\"><TdbTabSheet Name=\"ts\" Caption=\"Page\">"
+        "<TdbMemo Name=\"m\" Left=\"10\" Top=\"10\" Width=\"200\" Height=\"100\" "
+        "dbAnchors=\"2222\"/></TdbTabSheet></TdbPageControl></frmMain></main>";
+    TAForm main;
+    loadText(xml, main);
+    main.show();
+    auto* memo = main.findChild<QWidget*>(QStringLiteral("m"));
+    EXPECT_EQ(memo->geometry(), QRect(10, 10, 200, 100));
+    main.setClientSize(450, 320); // the page control is not anchored: nothing moves
+    EXPECT_EQ(memo->geometry(), QRect(10, 10, 200, 100));
+}
