@@ -1,13 +1,17 @@
 #include "app/Runtime.h"
+#include "app/Startup.h"
+#include "app/TfrmMainVelmo.h"
+#include "app/TfrmMySQLLogin.h"
+#include "app/TfrmOptionsVelmo.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ProjectLocation.h"
+#include "core/lang/RussianLocale.h"
+#include "db/SqlExecution.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QGuiApplication>
 
 namespace orv {
 
@@ -24,14 +28,38 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     state.ExecutableName = exe.fileName();
     state.DebugMode = cl.debug;
 
-    // The start-up sequence (forms, database, script) replaces this window as it lands.
-    QMainWindow window;
-    window.setWindowTitle(QFileInfo(where.folder.chopped(1)).fileName());
-    auto* fileMenu = window.menuBar()->addMenu(QStringLiteral("File"));
-    fileMenu->addAction(QStringLiteral("Close"), &window, &QWidget::close);
-    window.setCentralWidget(new QLabel(where.folder, &window));
-    window.resize(640, 480);
-    window.show();
+    setBusyCursorHook([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    // The fixed windows of the run: the main form first, then the dialogs it opens.
+    TfrmMainVelmo main;
+    if (state.DebugMode)
+        main.openDesignerLink();
+    const bool russian = IsRussianLocale();
+    TfrmOptionsVelmo options(russian, &main);
+    TfrmMySQLLogin login(main.MySQLConnection(), &main);
+    options.setConnectionFieldsSource([&login] { return login.fields(); });
+    options.setMenuVisibilitySink(
+        [&main](const MenuVisibility& v) { main.applyMenuVisibility(v); });
+    main.onSettings = [&options] { options.exec(); };
+
+    StartupHooks hooks;
+    hooks.showMySqlLogin = [&login](TfrmMainVelmo&, ConnectionSettings& fields) {
+        login.setFields(fields);
+        login.Connect(); // cancelled or not, start-up goes on; the connection tells
+        return true;
+    };
+    hooks.showOptionsDialog = [&options](TfrmMainVelmo&) { options.show(); };
+    hooks.hideDatabaseLocationTab = [&options](TfrmMainVelmo&) {
+        options.setDatabaseLocationTabVisible(false);
+    };
+    if (Init(main, hooks) == StartupResult::Failed)
+        return 1;
+    main.show();
     return app.exec();
 }
 

@@ -1,0 +1,251 @@
+#include "app/TfrmMainVelmo.h"
+#include "app/TfrmVelmoAbout.h"
+#include "app/TfrmVelmoImageViewer.h"
+#include "controls/TdbImage.h"
+#include "controls/TdbPageControl.h"
+#include "controls/TdbTabSheet.h"
+#include "core/FilePack.h"
+#include "core/lang/WindowCaptions.h"
+#include "db/DatabaseSession.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QWindowStateChangeEvent>
+
+namespace orv {
+
+TfrmMainVelmo::TfrmMainVelmo(QWidget* parent)
+    : TAForm(parent), imageViewer_(std::make_unique<TfrmVelmoImageViewer>()) {
+    setObjectName(QStringLiteral("frmMainVelmo"));
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("clientArea"));
+    buildMenu();
+    watchForTray(this);
+    setMainForm(this);
+}
+
+TfrmMainVelmo::~TfrmMainVelmo() {
+    if (mainForm() == this)
+        setMainForm(nullptr);
+}
+
+SqliteConnection& TfrmMainVelmo::SQLConnection() {
+    return databaseSession().sqlite();
+}
+
+MySqlConnection& TfrmMainVelmo::MySQLConnection() {
+    return databaseSession().mysql();
+}
+
+void TfrmMainVelmo::buildMenu() {
+    menuBar_ = new QMenuBar(this);
+    mniFile_ = menuBar_->addMenu(QStringLiteral("File"));
+    mniFile_->setObjectName(QStringLiteral("mniFile"));
+    mniClose_ = mniFile_->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    mniClose_->setObjectName(QStringLiteral("mniClose"));
+    mniOptions_ = menuBar_->addMenu(QStringLiteral("Options"));
+    mniOptions_->setObjectName(QStringLiteral("mniOptions"));
+    mniSettings_ = mniOptions_->addAction(QStringLiteral("Settings"), this, [this] {
+        if (onSettings)
+            onSettings();
+    });
+    mniSettings_->setObjectName(QStringLiteral("mniSettings"));
+    mniReport_ = mniOptions_->addAction(QStringLiteral("Report designer"), this, [this] {
+        if (onReportDesigner)
+            onReportDesigner();
+    });
+    mniReport_->setObjectName(QStringLiteral("mniReport"));
+    mniAbout_ = menuBar_->addAction(QStringLiteral("About"), this, [this] {
+        TfrmVelmoAbout about(this);
+        about.exec();
+    });
+    mniAbout_->setObjectName(QStringLiteral("mniAbout"));
+}
+
+void TfrmMainVelmo::applyCaptions(bool russian) {
+    mniFile_->setTitle(fixedCaption(QStringLiteral("mniFile"), russian));
+    mniClose_->setText(fixedCaption(QStringLiteral("mniClose"), russian));
+    mniOptions_->setTitle(fixedCaption(QStringLiteral("mniOptions"), russian));
+    mniSettings_->setText(fixedCaption(QStringLiteral("mniSettings"), russian));
+    mniReport_->setText(fixedCaption(QStringLiteral("mniReport"), russian));
+    mniAbout_->setText(fixedCaption(QStringLiteral("mniAbout"), russian));
+}
+
+void TfrmMainVelmo::applyMenuVisibility(const MenuVisibility& v) {
+    if (v.options)
+        mniOptions_->menuAction()->setVisible(*v.options);
+    if (v.report)
+        mniReport_->setVisible(*v.report);
+    if (v.dbLocation)
+        mniSettings_->setVisible(*v.dbLocation);
+}
+
+void TfrmMainVelmo::resizeEvent(QResizeEvent* event) {
+    TAForm::resizeEvent(event);
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    client_->setGeometry(0, menuHeight, width(), height() - menuHeight);
+}
+
+void TfrmMainVelmo::adoptLoadedControls() {
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child == menuBar_ || child == client_ || child->isWindow())
+            continue;
+        const QRect geometry = child->geometry();
+        const bool visible = !child->isHidden();
+        child->setParent(client_);
+        child->setGeometry(geometry);
+        child->setVisible(visible);
+    }
+    setClientSize(width(), height() + menuBar_->sizeHint().height());
+}
+
+void TfrmMainVelmo::adoptForm(std::unique_ptr<TAForm> form) {
+    watchForTray(form.get());
+    forms_.push_back(std::move(form));
+}
+
+QList<TAForm*> TfrmMainVelmo::allForms() const {
+    QList<TAForm*> all{const_cast<TfrmMainVelmo*>(this)};
+    for (const auto& f : forms_)
+        all.append(f.get());
+    return all;
+}
+
+TAForm* TfrmMainVelmo::FindFormByName(const QString& name) const {
+    for (TAForm* form : allForms()) {
+        if (form->objectName() == name)
+            return form;
+    }
+    return nullptr;
+}
+
+void TfrmMainVelmo::ShowBalloonHint(QWidget* control, const QString& text, int x, int y) {
+    if (!control)
+        return;
+    if (auto* sheet = qobject_cast<TdbTabSheet*>(control->parentWidget())) {
+        if (TdbPageControl* pages = sheet->pageControl())
+            pages->setCurrentWidget(sheet);
+    }
+    if (control->focusPolicy() != Qt::NoFocus && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+    const QRect rect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    const QPoint at = (x == -1 && y == -1) ? rect.center() : QPoint(x, y);
+    QToolTip::showText(at, text, control, x == -1 && y == -1 ? control->rect() : QRect(), 2000);
+}
+
+void TfrmMainVelmo::LoadPicture(const QByteArray& bytes, const QString& name) {
+    const auto parts = parsePackPictureName(name);
+    if (!parts)
+        return;
+    static const QHash<QString, const char*> formats = {{QStringLiteral("bmp"), "BMP"},
+                                                        {QStringLiteral("png"), "PNG"},
+                                                        {QStringLiteral("jpg"), "JPG"},
+                                                        {QStringLiteral("jpeg"), "JPG"},
+                                                        {QStringLiteral("gif"), "GIF"}};
+    const auto format = formats.constFind(parts->extension);
+    if (format == formats.constEnd())
+        return;
+    TdbImage* target = nullptr;
+    for (TAForm* form : allForms()) {
+        if (form->objectName() != parts->form)
+            continue;
+        for (TdbImage* image : form->findChildren<TdbImage*>()) {
+            if (image->objectName().compare(parts->control, Qt::CaseInsensitive) == 0)
+                target = image; // the last one found wins
+        }
+    }
+    if (!target)
+        return;
+    QPixmap picture;
+    if (picture.loadFromData(bytes, *format))
+        target->setPicture(picture);
+}
+
+bool TfrmMainVelmo::LoadGraphicsPack(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const PackReadResult pack = readPack(file.readAll());
+    for (const PackEntry& entry : pack.entries) {
+        if (entry.data)
+            LoadPicture(*entry.data, u'\\' + entry.name);
+    }
+    if (error && !pack.error.isEmpty())
+        *error = QStringLiteral("%1: %2").arg(path, pack.error);
+    return pack.error.isEmpty();
+}
+
+void TfrmMainVelmo::openDesignerLink() {
+    designerLink_ = DesignerLink::open(static_cast<quint32>(winId()), 0);
+}
+
+void TfrmMainVelmo::watchForTray(TAForm* form) {
+    form->installEventFilter(this);
+}
+
+bool TfrmMainVelmo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* form = qobject_cast<TAForm*>(watched);
+        if (form && form->MinimizeToTray() && form->isMinimized() && !tray_) {
+            minimizeAllToTray();
+            return true;
+        }
+    }
+    return TAForm::eventFilter(watched, event);
+}
+
+void TfrmMainVelmo::minimizeAllToTray() {
+    tray_ = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(),
+                                this);
+    tray_->setToolTip(windowTitle().left(127));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+            restoreFromTray();
+    });
+    tray_->show();
+    previousVisible_.clear();
+    for (TAForm* form : allForms()) {
+        previousVisible_.insert(form, form->isVisible());
+        form->hide();
+    }
+}
+
+void TfrmMainVelmo::restoreFromTray() {
+    if (!tray_)
+        return;
+    tray_->hide();
+    tray_->deleteLater();
+    tray_ = nullptr;
+    for (TAForm* form : allForms()) {
+        if (previousVisible_.value(form, false)) {
+            if (form->isMinimized())
+                form->showNormal();
+            else
+                form->show();
+        }
+    }
+    previousVisible_.clear();
+}
+
+void TfrmMainVelmo::closeEvent(QCloseEvent* event) {
+    if (onCloseScript && !dbOnClose().isEmpty())
+        onCloseScript(*this);
+    if (onSaveGridLayouts)
+        onSaveGridLayouts();
+    databaseSession().closeAll();
+    imageViewer_->close();
+    for (const auto& form : forms_)
+        form->close();
+    event->accept();
+}
+
+} // namespace orv

@@ -1,0 +1,164 @@
+// The start-up sequence against real project folders and real SQLite files.
+#include "app/Startup.h"
+#include "app/TfrmMainVelmo.h"
+#include "core/AppState.h"
+#include "core/ScriptedDialogs.h"
+#include "db/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// A project folder with one form and two tables; `mainAttributes` go on the main form.
+struct Project {
+    QTemporaryDir dir;
+    QTemporaryDir home; // per-user config lands here, not in the real home
+
+    explicit Project(const QByteArray& mainAttributes = {}, const QByteArray& settings = {}) {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        writeFile(dir.filePath("forms.xml"),
+                  "<main><frmMain Caption=\"Test\" " + mainAttributes + "/></main>");
+        writeFile(dir.filePath("tables.ini"),
+                  "[groups]\n-name=TEXT\n[contacts]\n-name=TEXT\n>id_groups=groups\n");
+        if (!settings.isEmpty())
+            writeFile(dir.filePath("settings.ini"), settings);
+        appState() = AppState{};
+        appState().ProjectFolder = QDir(dir.path()).absolutePath() + u'/';
+        appState().ExecutableName = QStringLiteral("orvanta-test");
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+StartupHooks hooksLoadingForms(int* scriptRuns) {
+    StartupHooks hooks;
+    hooks.runScript = [scriptRuns](TfrmMainVelmo&) { ++*scriptRuns; };
+    return hooks;
+}
+
+QStringList tablesOf(const QString& file) {
+    SqliteConnection db;
+    if (!db.open(file, true))
+        return {};
+    QStringList names;
+    auto rows = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                        "name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (rows && rows->next())
+        names << rows->value(0).toText();
+    return names;
+}
+
+} // namespace
+
+TEST(Startup, NewSqliteDatabaseGetsItsTablesAndAnExistingOneIsLeftAlone) {
+    Project project;
+    int scriptRuns = 0;
+    {
+        ScopedScriptedDialogs dialogs;
+        TfrmMainVelmo main;
+        ASSERT_EQ(Init(main, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+        EXPECT_TRUE(dialogs->records.isEmpty());
+        EXPECT_TRUE(appState().DatabaseConnected);
+        EXPECT_EQ(appState().SqlQuote, QStringLiteral("\""));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Test"));
+        EXPECT_EQ(main.dbAction(), QString()); // script disabled: no "Start"
+        EXPECT_EQ(scriptRuns, 0);
+    }
+    EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
+
+    // A table added to tables.ini later is not created in an existing database.
+    writeFile(project.path("tables.ini"), "[groups]\n-name=TEXT\n[notes]\n-text=TEXT\n");
+    TfrmMainVelmo again;
+    ASSERT_EQ(Init(again, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+    EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
+}
+
+TEST(Startup, EnabledScriptRunsAndTheMainFormSaysStart) {
+    Project project("ScriptEnabled=\"True\"");
+    int scriptRuns = 0;
+    TfrmMainVelmo main;
+    ASSERT_EQ(Init(main, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+    EXPECT_EQ(scriptRuns, 1);
+    EXPECT_EQ(main.dbAction(), QStringLiteral("Start"));
+}
+
+TEST(Startup, MissingCustomDatabaseFileShowsItsMessageAndTheOptions) {
+    Project project({}, "[Options]\nserver=/nowhere/data.db\nVisibleReport=0\n");
+    int scriptRuns = 0, optionsShown = 0;
+    StartupHooks hooks = hooksLoadingForms(&scriptRuns);
+    hooks.showOptionsDialog = [&](TfrmMainVelmo&) { ++optionsShown; };
+    ScopedScriptedDialogs dialogs;
+    TfrmMainVelmo main;
+    EXPECT_EQ(Init(main, hooks), StartupResult::Stopped);
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].text,
+              QStringLiteral("The database file is not found.\n/nowhere/data.db"));
+    EXPECT_EQ(dialogs->records[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(optionsShown, 1);
+    EXPECT_FALSE(main.mniReport()->isVisible());
+    EXPECT_FALSE(appState().DatabaseConnected);
+    EXPECT_FALSE(QFile::exists(project.path("sqlite.db")));
+}
+
+TEST(Startup, MySqlBranches) {
+    struct Case {
+        QByteArray mainAttributes;
+        bool loginShows; // the login hook can show the dialog
+        int expectedLogins;
+        int expectedScriptRuns;
+        StartupResult result;
+        int messages;
+    } cases[] = {
+        // The directive with the script enabled: no login dialog, the script connects itself.
+        {"ScriptEnabled=\"True\" Directives=\"{$MySQL disable_connectdialog}\"", true, 0, 1,
+         StartupResult::Completed, 0},
+        // Script disabled: the directive is not read and the login dialog is shown.
+        {"Directives=\"{$MySQL disable_connectdialog}\"", true, 1, 0, StartupResult::Completed, 0},
+        // A cancelled login still runs the script; the schema is skipped (not connected).
+        {"ScriptEnabled=\"True\"", true, 1, 1, StartupResult::Completed, 0},
+        // A login dialog that cannot be shown ends start-up with its message.
+        {"ScriptEnabled=\"True\"", false, 1, 0, StartupResult::Stopped, 1},
+    };
+    for (const Case& c : cases) {
+        Project project(c.mainAttributes, "[Options]\nDBMS=mysql\n");
+        int scriptRuns = 0, logins = 0;
+        StartupHooks hooks = hooksLoadingForms(&scriptRuns);
+        hooks.showMySqlLogin = [&](TfrmMainVelmo&, ConnectionSettings&) {
+            ++logins;
+            return c.loginShows;
+        };
+        ScopedScriptedDialogs dialogs;
+        TfrmMainVelmo main;
+        EXPECT_EQ(Init(main, hooks), c.result) << c.mainAttributes.constData();
+        EXPECT_EQ(logins, c.expectedLogins) << c.mainAttributes.constData();
+        EXPECT_EQ(scriptRuns, c.expectedScriptRuns) << c.mainAttributes.constData();
+        EXPECT_EQ(dialogs->records.size(), c.messages);
+        EXPECT_TRUE(appState().IsMySQL);
+        EXPECT_EQ(appState().SqlQuote, QStringLiteral("`"));
+        EXPECT_FALSE(appState().DatabaseConnected);
+        EXPECT_FALSE(QFile::exists(project.path("sqlite.db")));
+    }
+}
+
+TEST(Startup, BrokenFormsXmlStopsTheProgramWithThePlace) {
+    Project project;
+    writeFile(project.path("forms.xml"), "<main>\n  <frmMain Caption=\"x\">\n</main>\n");
+    ScopedScriptedDialogs dialogs;
+    TfrmMainVelmo main;
+    EXPECT_EQ(Init(main, StartupHooks{}), StartupResult::Failed);
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_TRUE(dialogs->records[0].text.contains(QStringLiteral("forms.xml:3:")))
+        << qPrintable(dialogs->records[0].text);
+    EXPECT_FALSE(QFile::exists(project.path("sqlite.db")));
+}
