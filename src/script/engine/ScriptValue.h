@@ -186,6 +186,8 @@ struct ArrObj final : HeapObj {
     int count() const { return dims.empty() ? 0 : dims[0].second; }
 };
 
-inline ArrObj* Value::rawArray() const { return static_cast<ArrObj*>(heap_); }
+inline ArrObj* Value::rawArray() const {
+    return static_cast<ArrObj*>(heap_);
+}
 
 } // namespace orv::script

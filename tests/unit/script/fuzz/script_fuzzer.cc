@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QDataStream head(&file, QIODevice::Append);
         head.setVersion(QDataStream::Qt_6_4);
         head << kCompiledFormatVersion << quint32(body.size())
-             << quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+             << quint32(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
         file.append(body);
         program.loadCompiled(file);
     }
