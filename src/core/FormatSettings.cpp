@@ -51,6 +51,19 @@ void fillCurrency(FormatSettings& fs, const QLocale& locale) {
         0, locale.toCurrencyString(1.0, symbol).section(locale.decimalPoint(), 1).count(u'0'), 4);
 }
 
+// Qt's short formats write two-digit years ("M/d/yy"). A date written that way and read back
+// goes through the two-digit-year window and can come back in another century (1950 -> 2050),
+// so the short date always shows the full year, as desktop date settings usually do.
+QString withFourDigitYear(const QString& pattern) {
+    if (pattern.contains(QStringLiteral("yyyy")))
+        return pattern;
+    QString out = pattern;
+    const qsizetype at = out.indexOf(QStringLiteral("yy"));
+    if (at >= 0)
+        out.replace(at, 2, QStringLiteral("yyyy"));
+    return out;
+}
+
 } // namespace
 
 QString qtPatternToDelphi(const QString& qtPattern) {
@@ -98,7 +111,7 @@ FormatSettings FormatSettings::forLocale(const QLocale& locale) {
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
     fs.DateSeparator = firstSeparator(shortDate, u'/');
     fs.TimeSeparator = firstSeparator(shortTime, u':');
-    fs.ShortDateFormat = qtPatternToDelphi(shortDate);
+    fs.ShortDateFormat = withFourDigitYear(qtPatternToDelphi(shortDate));
     fs.LongDateFormat = qtPatternToDelphi(locale.dateFormat(QLocale::LongFormat));
     fs.ShortTimeFormat = qtPatternToDelphi(shortTime);
     // Qt's long time format carries a time-zone name that Delphi patterns do not have.

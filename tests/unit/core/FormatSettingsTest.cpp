@@ -26,7 +26,7 @@ TEST(FormatSettings, LocalesGiveTheirSeparators) {
     EXPECT_EQ(de.ThousandSeparator, u'.');
     EXPECT_EQ(de.DateSeparator, u'.');
     EXPECT_EQ(de.TimeSeparator, u':');
-    EXPECT_EQ(de.ShortDateFormat, QStringLiteral("dd.mm.yy"));
+    EXPECT_EQ(de.ShortDateFormat, QStringLiteral("dd.mm.yyyy")); // full years: no century lost
     EXPECT_EQ(de.LanguageName, QStringLiteral("de"));
 
     const FormatSettings us = FormatSettings::forLocale(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -64,12 +64,12 @@ TEST(RtlDateFormat, PatternLetters) {
         {"s.zzz", "9.045", "9.045"},
         {"'Today: 'dddd", "Today: Sunday", "Today: Sonntag"},
         {"\"d\"d 'h:nn'", "d13 h:nn", "d13 h:nn"},
-        {"c", "12/13/26 2:05:09 PM", "13.12.26 14:05:09"},
-        {"ddddd", "12/13/26", "13.12.26"},
+        {"c", "12/13/2026 2:05:09 PM", "13.12.2026 14:05:09"},
+        {"ddddd", "12/13/2026", "13.12.2026"},
         {"dddddd", "Sunday, December 13, 2026", "Sonntag, 13. Dezember 2026"},
         {"t", "2:05 PM", "14:05"},
         {"tt", "2:05:09 PM", "14:05:09"},
-        {"", "12/13/26 2:05:09 PM", "13.12.26 14:05:09"},
+        {"", "12/13/2026 2:05:09 PM", "13.12.2026 14:05:09"},
         {"gg e", " 2026", " 2026"},
         {"yyyy\"/\"mm", "2026/12", "2026/12"},
     };
@@ -96,18 +96,18 @@ TEST(RtlDateFormat, TwelveHourClockEdges) {
 TEST(RtlDateFormat, EdgeValues) {
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", -1.25, en()), "1899-12-29 06:00");
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", at(5, 1, 2), en()), "0005-01-02");
-    EXPECT_EQ(FormatDateTime("c", at(2026, 12, 13), en()), "12/13/26");
+    EXPECT_EQ(FormatDateTime("c", at(2026, 12, 13), en()), "12/13/2026");
     EXPECT_EQ(FormatDateTime("yyyy", 1e9, en()), "");
 }
 
 TEST(RtlDateFormat, DateAndTimeToText) {
-    EXPECT_EQ(DateToStr(Sample, en()), "12/13/26");
-    EXPECT_EQ(DateToStr(Sample, de()), "13.12.26");
+    EXPECT_EQ(DateToStr(Sample, en()), "12/13/2026");
+    EXPECT_EQ(DateToStr(Sample, de()), "13.12.2026");
     EXPECT_EQ(TimeToStr(Sample, en()), "2:05:09 PM");
     EXPECT_EQ(TimeToStr(Sample, de()), "14:05:09");
-    EXPECT_EQ(DateTimeToStr(Sample, de()), "13.12.26 14:05:09");
-    EXPECT_EQ(DateTimeToStr(at(2026, 12, 13), de()), "13.12.26");
-    EXPECT_EQ(DateTimeToStr(at(2026, 12, 13, 0, 0, 1), de()), "13.12.26 00:00:01");
+    EXPECT_EQ(DateTimeToStr(Sample, de()), "13.12.2026 14:05:09");
+    EXPECT_EQ(DateTimeToStr(at(2026, 12, 13), de()), "13.12.2026");
+    EXPECT_EQ(DateTimeToStr(at(2026, 12, 13, 0, 0, 1), de()), "13.12.2026 00:00:01");
 }
 
 TEST(RtlDateFormat, ReadingDates) {

@@ -100,7 +100,7 @@ TEST_F(GridModelTest, LoadsTypedCellsWithTheRowConversions) {
     EXPECT_EQ(model.cellAt(0, 2).kind, GridCell::Kind::Number);
     EXPECT_EQ(text(0, 2), "12,5");
     EXPECT_EQ(model.cellAt(0, 1).kind, GridCell::Kind::DateTime);
-    EXPECT_EQ(text(0, 1), "31.01.24"); // the regional short date
+    EXPECT_EQ(text(0, 1), "31.01.2024"); // the regional short date
     EXPECT_EQ(text(0, 4), "Yes");
     EXPECT_EQ(text(0, 5), "Zeta");
     EXPECT_EQ(text(0, 6), "1");

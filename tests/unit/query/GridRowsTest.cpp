@@ -68,9 +68,9 @@ TEST(GridCells, ValuesByColumnTypeAndEngine) {
         {"COUNTER", SqlValue::fromInteger(101), true, &us, GridCell::Kind::Integer, "101"},
         // Dates: stored text on SQLite, the server's value on MySQL.
         {"DATE", SqlValue::fromText("2024-03-05 00:00:00.000"), false, &de,
-         GridCell::Kind::DateTime, "05.03.24"},
+         GridCell::Kind::DateTime, "05.03.2024"},
         {"DATE", SqlValue::fromDateTime(at(2024, 3, 5), "2024-03-05"), true, &de,
-         GridCell::Kind::DateTime, "05.03.24"},
+         GridCell::Kind::DateTime, "05.03.2024"},
         {"DATE", SqlValue::fromDateTime(0, "0000-00-00"), true, &de, GridCell::Kind::Empty, ""},
         {"DATETIME", SqlValue::fromText("yesterday"), false, &de, GridCell::Kind::Empty, ""},
         {"BOOLEAN", SqlValue::fromText("True"), false, &us, GridCell::Kind::Item, "Yes"},

@@ -10,7 +10,7 @@ begin
   ShowMessage(Format('%n', [1234567.891]));         // expect: 1.234.567,89
   ShowMessage(FormatFloat('#,##0.00', 1234.565));   // expect: 1.234,57
   d := EncodeDate(2024, 3, 9);
-  ShowMessage(DateToStr(d));                        // expect: 09.03.24
+  ShowMessage(DateToStr(d));                        // expect: 09.03.2024
   ShowMessage(FormatDateTime('dddd', d));           // expect: Samstag
-  ShowMessage(DateToStr(StrToDate('31.12.2023')));  // expect: 31.12.23
+  ShowMessage(DateToStr(StrToDate('31.12.2023')));  // expect: 31.12.2023
 end.

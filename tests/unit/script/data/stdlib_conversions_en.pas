@@ -21,8 +21,8 @@ begin
   d := EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 7, 0);
   ShowMessage(FormatDateTime('yyyy-mm-dd hh:nn:ss', d)); // expect: 2024-03-09 14:05:07
   ShowMessage(FormatDateTime('dddd, mmmm d', d));   // expect: Saturday, March 9
-  ShowMessage(DateToStr(d));                        // expect: 3/9/24
-  ShowMessage(DateToStr(StrToDate('12/31/2023')));  // expect: 12/31/23
+  ShowMessage(DateToStr(d));                        // expect: 3/9/2024
+  ShowMessage(DateToStr(StrToDate('12/31/2023')));  // expect: 12/31/2023
   try
     StrToFloat('abc');
   except
