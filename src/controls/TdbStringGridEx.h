@@ -1,11 +1,20 @@
 // The result grid: shows the rows of a search, one record per row.
+//
+// The rows live in a GridModel (typed column store); the grid adds the search (dbExecute),
+// the record id of the selection, header sorting, the footer row and the column widths that
+// survive a refresh. After dbExecute the model has one column per dbListFields entry and the
+// hidden key column (FieldName "KEY", width 0) holding each row's record id.
 #pragma once
 
 #include "controls/GridLook.h"
 
+#include <QList>
 #include <QTableView>
 
 namespace orv {
+
+class GridFooterBar;
+class GridModel;
 
 class TdbStringGridEx : public QTableView {
     Q_OBJECT
@@ -13,7 +22,20 @@ class TdbStringGridEx : public QTableView {
     Q_PROPERTY(int DefaultRowHeight READ defaultRowHeight WRITE setDefaultRowHeight)
     Q_PROPERTY(int HeaderSize READ headerSize WRITE setHeaderSize)
     Q_PROPERTY(bool HideScrollBar READ hideScrollBar WRITE setHideScrollBar)
+    Q_PROPERTY(qint64 dbItemID READ dbItemID WRITE setdbItemID)
+    Q_PROPERTY(QString sqlValue READ sqlValue)
+    Q_PROPERTY(QString dbGetFKTable READ dbGetFKTable)
+    Q_PROPERTY(QString dbGetFKName READ dbGetFKName)
+    Q_PROPERTY(int RowCount READ rowCount)
+    Q_PROPERTY(int ColumnCount READ columnCount)
     ORV_PROP(QString, dbGeneralTable, QString())
+    ORV_PROP(QString, dbListControls, QString())
+    ORV_PROP(int, dbLimit, 0)
+    ORV_PROP(QString, dbParentTable, QString())
+    ORV_PROP(qint64, dbParentTableId, -1)
+    ORV_PROP(QString, dbSQL, QString())
+    ORV_PROP(QString, dbGetSqlStatement, QString())
+    ORV_PROP(bool, dbIfUsed, false)
     ORV_PROP(bool, dbAutoExecute, false)
     ORV_PROP(bool, AllowCreateEmpty, false)
     ORV_PROP(bool, SecondClickEdit, true)
@@ -29,6 +51,7 @@ class TdbStringGridEx : public QTableView {
 
 public:
     explicit TdbStringGridEx(QWidget* parent = nullptr);
+    ~TdbStringGridEx() override;
 
     // The TGridOption set.
     int options() const { return options_; }
@@ -41,7 +64,71 @@ public:
     bool hideScrollBar() const { return hideScrollBar_; }
     void setHideScrollBar(bool on);
 
+    // Builds and runs the search of dbGeneralTable / dbListFields with the values of the search
+    // controls named by dbListControls, and fills the grid. Does nothing unless both
+    // dbGeneralTable and dbListFields are set. Errors are shown (Not_a_number box, SQL error
+    // box after the OnSQLException hook); after an SQL error the grid is empty. Emits
+    // dbChanged() after a successful run. Always returns an empty text.
+    Q_INVOKABLE QString dbExecute();
+
+    // Record id of the selected (current) row, -1 when none.
+    qint64 dbItemID() const;
+    // Selects the first row whose record id is `id`; nothing happens when no row has it.
+    void setdbItemID(qint64 id);
+    // Record id of view row `row`, -1 when the row does not exist or holds no integer id.
+    Q_INVOKABLE qint64 dbIndexToID(int row) const;
+    // dbItemID as decimal text, "NULL" when it is -1.
+    QString sqlValue() const;
+    // The ids of all selected rows in row order (rows without an id left out).
+    QList<qint64> selectedIds() const;
+    // The parts of dbGeneralTable before and after its first '.'; both empty without one.
+    QString dbGetFKTable() const;
+    QString dbGetFKName() const;
+
+    // Removes all rows and columns.
+    Q_INVOKABLE void dbClear();
+    // Removes all rows and sets the captions of the existing columns from dbListFieldsNames.
+    Q_INVOKABLE void dbFillColumnsName();
+    // Releases the decoded pictures of picture columns (they are decoded again when shown).
+    Q_INVOKABLE void FreeGraphicCells();
+
+    // Rows shown, and columns including the key column (0 when the grid has no columns).
+    int rowCount() const;
+    int columnCount() const;
+    GridModel* gridModel() const { return model_; }
+
+    // Column widths in pixels, one per column (the key column counted, width 0).
+    QList<int> columnWidths() const;
+    // Appends `count` plain text columns (saved layouts restore the column count before the
+    // first search, so the first search takes over their widths). The last one becomes the key
+    // column. Only on a grid without columns.
+    void appendTextColumns(int count);
+
+    // The footer row (visible when a footer has a formula) and its text for grid column `c`.
+    bool footerRowVisible() const;
+    QString footerText(int c) const;
+
+Q_SIGNALS:
+    // Emitted after each successful dbExecute (the script host routes it to dbOnChange).
+    void dbChanged();
+
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    friend class GridSearchRun;
+    void onHeaderClicked(int section);
+    void onSortIndicatorChanged(int column, Qt::SortOrder order);
+    // Widths from the model's columns, key column hidden; called after the columns change.
+    void applyModelColumns();
+    void setFooterVisible(bool on);
+    int currentRowIndex() const;
+    void selectRow(int row);
+
+    GridModel* model_ = nullptr;
+    GridFooterBar* footer_ = nullptr;
+    bool footerVisible_ = false;
     int options_ = vcl::kDefaultGridOptions;
     int rowHeight_ = 18;
     int headerSize_ = 18;

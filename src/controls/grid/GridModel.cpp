@@ -271,6 +271,10 @@ void GridModel::updateFooters() {
 
 // --- memory -----------------------------------------------------------------------------------
 
+void GridModel::freePictures() {
+    pictureCache_.clear();
+}
+
 qint64 GridModel::memoryBytes() const {
     qint64 bytes =
         qint64(ids_.capacity() + parentIds_.capacity()) * 8 + qint64(order_.capacity()) * 4;

@@ -111,6 +111,8 @@ public:
     void updateFooters();
 
     // --- memory ---------------------------------------------------------------------------
+    // Drops the decoded pictures; they are decoded again when next shown.
+    void freePictures();
     // Bytes held by the stores, ids and view order (upper bound; see GridColumnStore).
     qint64 memoryBytes() const;
 

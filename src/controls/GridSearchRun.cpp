@@ -1,0 +1,207 @@
+#include "controls/GridSearchRun.h"
+
+#include "controls/SearchControlReader.h"
+#include "controls/TdbStringGridEx.h"
+#include "controls/grid/GridLoader.h"
+#include "controls/grid/GridModel.h"
+#include "core/AppState.h"
+#include "core/Dialogs.h"
+#include "core/FormatSettings.h"
+#include "core/lang/Lang.h"
+#include "db/DatabaseSession.h"
+#include "db/DictionaryItems.h"
+#include "db/SqlErrorBox.h"
+#include "query/BindingNames.h"
+#include "query/GridColumns.h"
+#include "query/GridSearchBuilder.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+
+namespace orv {
+
+namespace {
+
+// The wait cursor while the statement runs and the rows load; taken back before any box.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore() {
+        if (active_)
+            QGuiApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+constexpr int kNewColumnWidth = 80;
+constexpr int kBestFitExtra = 15;
+
+} // namespace
+
+GridSearchRun::GridSearchRun(TdbStringGridEx& grid) : grid_(grid), form_(formOf(&grid)) {}
+
+QWidget* GridSearchRun::formOf(QWidget* control) {
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w->inherits("orv::TAForm"))
+            return w;
+    return control ? control->window() : nullptr;
+}
+
+bool GridSearchRun::run() {
+    if (grid_.dbGeneralTable().isEmpty() || grid_.dbListFields().isEmpty())
+        return false;
+    GridModel& model = *grid_.model_;
+    model.setKeepUserSort(grid_.KeepUserSort());
+    grid_.setdbSQL(QString());
+
+    const bool mySql = appState().IsMySQL;
+    const SqlDialect dialect = mySql ? SqlDialect::mysql() : SqlDialect::sqlite();
+    GridSearchRequest request;
+    request.generalTable = grid_.dbGeneralTable();
+    request.listFields = grid_.dbListFields();
+    request.sortField = grid_.dbSortField();
+    request.sortAscending = grid_.dbSortAsc();
+    request.customOrderBy = grid_.dbCustomOrderBy();
+    request.filter = grid_.dbFilter();
+    request.limit = grid_.dbLimit();
+    request.parentTable = grid_.dbParentTable();
+    request.parentTableId = grid_.dbParentTableId();
+    if (request.parentTableId == -1)
+        request.controls = describeSearchControls(form_, grid_.dbListControls());
+    const GridSearchStatement statement = buildGridSearch(request, dialect);
+    showRejections(statement.rejections);
+    for (const NormalisedDate& n : statement.normalisedDates)
+        applyNormalisedDate(form_, n);
+    if (statement.sql.isEmpty())
+        return false;
+
+    // Step 9: what survives the refresh, then an empty grid while the statement runs.
+    const int oldRow = grid_.currentRowIndex();
+    const int oldColumnCount = model.columnCount();
+    const QList<int> oldWidths = grid_.columnWidths();
+    grid_.dbClear();
+
+    WaitCursor wait;
+    Connection& db = databaseSession().active();
+    std::unique_ptr<ResultSet> rs = db.query(statement.sql);
+    if (!rs) {
+        wait.restore();
+        reportSqlError(db.lastError(), statement.sql);
+        return false;
+    }
+    grid_.setdbGetSqlStatement(statement.sql);
+
+    const QList<GridColumn> columns = makeColumns(statement.mainTable, *rs);
+    model.setColumns(columns);
+    model.setFooters(grid_.dbListFooters());
+
+    GridLoadOptions options;
+    options.mySql = mySql;
+    QString error;
+    grid_.setUpdatesEnabled(false);
+    const bool loaded =
+        loadGridRows(model, *rs, searchGridLayout(*rs, columns), options, formatSettings(), &error);
+    rs.reset();
+    grid_.setUpdatesEnabled(true);
+    if (!loaded) {
+        // Rows cut short by an engine error would pass for a complete result: show none.
+        grid_.dbClear();
+        wait.restore();
+        reportSqlError(error, statement.sql);
+        return false;
+    }
+
+    grid_.applyModelColumns();
+    applyWidths(oldColumnCount, oldWidths);
+    const int last = model.rowCount() - 1;
+    grid_.selectRow(oldRow > last ? last : oldRow);
+    grid_.setdbIfUsed(true);
+    wait.restore();
+    Q_EMIT grid_.dbChanged();
+    return true;
+}
+
+// Step 10: one column per dbListFields entry, typed by the schema; lookups get their items.
+QList<GridColumn> GridSearchRun::makeColumns(const QString& mainTable, const ResultSet& rs) {
+    const TLang& texts = lang();
+    const QList<GridColumnBinding> bindings = gridColumnBindings(mainTable, grid_.dbListFields());
+    QStringList captions = gridCaptions(grid_.dbListFieldsNames());
+    if (grid_.dbListFieldsNames().isEmpty())
+        captions = rs.columnNames();
+    const bool rightToLeft = form_ && form_->layoutDirection() == Qt::RightToLeft;
+    QList<GridColumn> columns;
+    for (const GridColumnBinding& b : bindings) {
+        GridColumn col = GridColumn::fromBinding(b, texts.Yes, texts.No);
+        if (b.FieldType == QLatin1String("FK")) {
+            QList<DictionaryItem> items;
+            const QString type = ColumnType(b.TableName, b.FieldName);
+            if (LoadDictionaryItems(databaseSession().active(), b.TableName, b.FieldName, items,
+                                    true, type)) {
+                for (const DictionaryItem& item : items) {
+                    col.itemTexts << item.text;
+                    col.itemIds << item.id;
+                }
+            }
+        }
+        if (rightToLeft)
+            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        col.width = kNewColumnWidth;
+        const int i = int(columns.size());
+        if (i < captions.size())
+            col.caption = captions[i];
+        columns << col;
+    }
+    return columns;
+}
+
+// Step 13: the old widths carry over (the old key column excepted); a grid that had no columns
+// fits its columns to their contents.
+void GridSearchRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
+    GridModel& model = *grid_.model_;
+    QHeaderView* header = grid_.horizontalHeader();
+    for (int c = 0; c < model.gridColumnCount(); ++c) {
+        int width = kNewColumnWidth;
+        if (oldColumnCount > 0) {
+            if (c < oldColumnCount - 1 && c < oldWidths.size())
+                width = oldWidths[c];
+        } else {
+            grid_.resizeColumnToContents(c);
+            width = header->sectionSize(c) + kBestFitExtra;
+        }
+        header->resizeSection(c, width);
+        model.setColumnWidth(c, width);
+    }
+}
+
+// A rejected search value: the box names it, and the control it came from is cleared.
+void GridSearchRun::showRejections(const QList<SearchRejection>& rejections) {
+    for (const SearchRejection& r : rejections) {
+        showMessage(u'"' + r.value + QStringLiteral("\" ") + langText(r.textKey),
+                    langText(QStringLiteral("Error")), MsgIcon::Information, MbOk, form_);
+        if (auto* edit = qobject_cast<QLineEdit*>(findFormControl(form_, r.controlName)))
+            edit->clear();
+    }
+}
+
+// The script's OnSQLException hook first; the error box only when it did not handle it. On
+// MySQL the box names the search action and the form, on SQLite the form and the grid.
+void GridSearchRun::reportSqlError(const QString& error, const QString& sql) {
+    if (!appState().IsMySQL) {
+        ShowSqlError(form_, &grid_, error, sql);
+        return;
+    }
+    if (callSqlExceptionHook(&grid_, error, sql))
+        return;
+    const QString context =
+        QStringLiteral("Action (Search): \n") + (form_ ? form_->objectName() : QString());
+    showSqlErrorBox(sqlErrorText(error, context), sql, form_);
+}
+
+} // namespace orv

@@ -1,0 +1,30 @@
+// Reads the search controls of a grid's form into the plain descriptions the search builder
+// takes (query/SearchControl.h), and writes back the picker values the search normalised.
+#pragma once
+
+#include "query/SearchConditions.h"
+#include "query/SearchControl.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace orv {
+
+// The description of one control: its class, binding, operator and current value. A widget of
+// a class that takes no part in searches gives kind Other.
+SearchControl describeSearchControl(QWidget* control);
+
+// One description per name of `dbListControls` (comma-separated, spaces around names ignored)
+// that names a descendant of `form` (object names compared without regard to letter case), in
+// the order of the list. Names that match no control are left out.
+QList<SearchControl> describeSearchControls(QWidget* form, const QString& dbListControls);
+
+// The descendant of `form` named `name` (letter case ignored), nullptr when none.
+QWidget* findFormControl(QWidget* form, const QString& name);
+
+// Shows a picker's normalised value (time of day or date dropped) on the control it came from.
+void applyNormalisedDate(QWidget* form, const NormalisedDate& normalised);
+
+} // namespace orv
