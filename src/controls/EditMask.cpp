@@ -93,6 +93,10 @@ QtEditMask convertEditMask(const QString& designerMask, QChar dateSeparator, QCh
         case '/':
             appendLiteral(out, dateSeparator);
             break;
+        case '_':
+            // The designer's "_" stands for a space that the caret skips.
+            out += QLatin1Char(' ');
+            break;
         default:
             appendLiteral(out, c);
             break;
@@ -102,6 +106,62 @@ QtEditMask convertEditMask(const QString& designerMask, QChar dateSeparator, QCh
         return result;
     result.mask = out + QLatin1Char(';') + blank;
     return result;
+}
+
+MaskLayout maskLayout(const QString& qtMask) {
+    MaskLayout layout;
+    if (qtMask.isEmpty())
+        return layout;
+    // The blank follows the last ';' unless that ';' is escaped.
+    QString body = qtMask;
+    const int semi = body.lastIndexOf(QLatin1Char(';'));
+    if (semi >= 0 && (semi == 0 || body.at(semi - 1) != QLatin1Char('\\'))) {
+        if (semi + 1 < body.size())
+            layout.blank = body.at(semi + 1);
+        body.truncate(semi);
+    }
+    static const QString inputs = QStringLiteral("AaNnXx90Dd#HhBb");
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < body.size())
+                layout.literals += body.at(++i);
+        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
+            continue; // case switches take no position
+        } else if (inputs.contains(c)) {
+            layout.literals += QChar();
+        } else {
+            layout.literals += c;
+        }
+    }
+    return layout;
+}
+
+QString emptyMaskText(const MaskLayout& layout) {
+    QString out = layout.literals;
+    for (QChar& c : out)
+        if (c.isNull())
+            c = layout.blank;
+    return out;
+}
+
+QString maskValueText(const QString& shown, const MaskLayout& layout, bool keepLiterals) {
+    if (layout.isEmpty() || shown.size() != layout.literals.size())
+        return shown;
+    QString out;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool input = layout.literals.at(i).isNull();
+        const QChar c = shown.at(i);
+        if (keepLiterals)
+            out += input && c == layout.blank ? QLatin1Char(' ') : c;
+        else if (input && c != layout.blank)
+            out += c;
+    }
+    if (keepLiterals) {
+        while (out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+    }
+    return out;
 }
 
 } // namespace orv

@@ -15,7 +15,8 @@ class TdbButton : public QPushButton {
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     ORV_PROP(orv::vcl::TButtonStyle, Style, orv::vcl::TButtonStyle::bsPushButton)
     ORV_PROP(bool, Cancel, false)
-    ORV_PROP(QString, dbIconName, QStringLiteral("none"))
+    Q_PROPERTY(QString dbIconName READ dbIconName WRITE setdbIconName)
+    Q_PROPERTY(int ImageIndex READ imageIndex)
     ORV_PROP(orv::vcl::TActionDbType, dbActionType, orv::vcl::TActionDbType::adbSearch)
     ORV_PROP(orv::vcl::TReportOpenIn, dbReportOpenIn, orv::vcl::TReportOpenIn::rpoPreview)
     ORV_PROP(QString, dbGeneralTable, QString())
@@ -49,6 +50,19 @@ class TdbButton : public QPushButton {
 
 public:
     explicit TdbButton(QWidget* parent = nullptr);
+
+    // The name of the button's picture. Setting it stores the name; a name of the picture
+    // table (case-sensitive: "none", "New", "Edit", ... "Database") also shows that picture
+    // ("none" removes it), any other name leaves the picture as it is.
+    QString dbIconName() const { return iconName_; }
+    void setdbIconName(const QString& name);
+
+    // Index of the shown picture in the button picture list; -1 for none.
+    int imageIndex() const { return imageIndex_; }
+
+private:
+    QString iconName_ = QStringLiteral("none");
+    int imageIndex_ = -1;
 };
 
 } // namespace orv

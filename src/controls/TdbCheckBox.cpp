@@ -34,6 +34,18 @@ void TdbCheckBox::setState(vcl::TCheckBoxState state) {
     }
 }
 
+QString TdbCheckBox::sqlValue() const {
+    switch (state()) {
+    case vcl::TCheckBoxState::cbChecked:
+        return QStringLiteral("1");
+    case vcl::TCheckBoxState::cbUnchecked:
+        return QStringLiteral("0");
+    case vcl::TCheckBoxState::cbGrayed:
+        break;
+    }
+    return QStringLiteral("NULL");
+}
+
 void TdbCheckBox::setAlignment(vcl::TLeftRight alignment) {
     alignment_ = alignment;
     setLayoutDirection(alignment == vcl::TLeftRight::taLeftJustify ? Qt::RightToLeft

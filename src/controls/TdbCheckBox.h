@@ -15,6 +15,7 @@ class TdbCheckBox : public QCheckBox {
     Q_PROPERTY(orv::vcl::TCheckBoxState dbDefaultState READ dbDefaultState WRITE setdbDefaultState)
     Q_PROPERTY(orv::vcl::TCheckBoxState State READ state WRITE setState)
     Q_PROPERTY(orv::vcl::TLeftRight Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(QString sqlValue READ sqlValue)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbIncremSearch, QString())
@@ -33,6 +34,9 @@ public:
 
     orv::vcl::TCheckBoxState state() const;
     void setState(orv::vcl::TCheckBoxState state);
+
+    // The value as SQL: 1 checked, 0 unchecked, NULL grayed (no value).
+    QString sqlValue() const;
 
     // taRightJustify (the default) puts the caption right of the box, taLeftJustify left of it.
     orv::vcl::TLeftRight alignment() const { return alignment_; }

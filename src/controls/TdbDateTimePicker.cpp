@@ -1,5 +1,8 @@
 #include "controls/TdbDateTimePicker.h"
+#include "controls/DateTimeText.h"
 #include "core/FormatSettings.h"
+#include "core/rtl/RtlDateTime.h"
+#include "query/SqlDialect.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -35,7 +38,11 @@ QString delphiPatternToQt(const QString& delphi) {
 } // namespace
 
 TdbDateTimePicker::TdbDateTimePicker(QWidget* parent)
-    : QDateTimeEdit(QDateTime::currentDateTime(), parent), checkBox_(new QCheckBox(this)) {
+    : QDateTimeEdit(parent), checkBox_(new QCheckBox(this)) {
+    setTimeSpec(Qt::UTC);
+    setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC),
+                     QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    setDateTimeValue(rtl::Now());
     setCalendarPopup(true);
     checkBox_->setFocusPolicy(Qt::NoFocus);
     checkBox_->hide();
@@ -54,7 +61,7 @@ void TdbDateTimePicker::setdbKind(const QString& kind) {
         kind_ = vcl::TDateTimeKind::dtkDate;
         if (kind == QLatin1String("dtkMonthYear")) {
             setDateMode(vcl::TDTDateMode::dmUpDown);
-            setDateTime(QDateTime::currentDateTime());
+            setDateTimeValue(rtl::Now());
         }
     }
     updateDisplayFormat();
@@ -111,6 +118,65 @@ void TdbDateTimePicker::setChecked(bool on) {
 void TdbDateTimePicker::setdbDefaultChecked(bool on) {
     defaultChecked_ = on;
     setChecked(on);
+}
+
+double TdbDateTimePicker::dateTimeValue() const {
+    return wallClockDays(dateTime());
+}
+
+void TdbDateTimePicker::setDateTimeValue(double days) {
+    const QDateTime dt = wallClockDateTime(days);
+    if (dt.isValid())
+        setDateTime(dt);
+}
+
+QString TdbDateTimePicker::dbSQLDateTime() const {
+    return u'\'' + dbStringDateTime() + u'\'';
+}
+
+QString TdbDateTimePicker::dbStringDateTime() const {
+    return sqlDateTimeText(dateTimeValue());
+}
+
+void TdbDateTimePicker::setdbSQLDateTime(const QString& text) {
+    const std::optional<double> t = parseDbDateTime(text);
+    if (t) {
+        setDateTimeValue(*t);
+        setChecked(true);
+    } else {
+        setChecked(false);
+    }
+}
+
+void TdbDateTimePicker::setdbStringDateTime(const QString& text) {
+    setdbSQLDateTime(text);
+}
+
+QString TdbDateTimePicker::valueLiteral(const QString& text) const {
+    if (!checked())
+        return QStringLiteral("NULL");
+    return SqlDialect::current().dateLiteral(text);
+}
+
+QString TdbDateTimePicker::sqlDateTime() const {
+    return valueLiteral(sqlDateTimeText(dateTimeValue()));
+}
+
+QString TdbDateTimePicker::sqlDate() const {
+    return valueLiteral(sqlDateText(dateTimeValue()));
+}
+
+QString TdbDateTimePicker::sqlTime() const {
+    return valueLiteral(sqlDateTimeText(timeOfDayOnly(dateTimeValue())));
+}
+
+void TdbDateTimePicker::Now() {
+    if (kindText_ == QLatin1String("dtkMonthYear")) {
+        const QDate today = QDate::currentDate();
+        setDateTimeValue(rtl::FromQDate(QDate(today.year(), today.month(), 1)));
+    } else {
+        setDateTimeValue(rtl::Now());
+    }
 }
 
 void TdbDateTimePicker::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,9 @@
 // A date or time picker bound to a field, optionally with a check box: unchecked means the
 // field has no value.
+//
+// The picker holds a wall-clock date and time (kept in UTC inside the Qt widget so that no
+// daylight-saving rule can move it) and writes it as SQL texts: dbSQLDateTime/dbStringDateTime
+// always, sqlDateTime/sqlDate/sqlTime only when the picker has a value.
 #pragma once
 
 #include "controls/PropertyMacros.h"
@@ -21,6 +25,12 @@ class TdbDateTimePicker : public QDateTimeEdit {
     Q_PROPERTY(bool ShowCheckbox READ showCheckbox WRITE setShowCheckbox)
     Q_PROPERTY(bool Checked READ checked WRITE setChecked)
     Q_PROPERTY(bool dbDefaultChecked READ dbDefaultChecked WRITE setdbDefaultChecked)
+    Q_PROPERTY(QString dbSQLDateTime READ dbSQLDateTime WRITE setdbSQLDateTime)
+    Q_PROPERTY(QString dbStringDateTime READ dbStringDateTime WRITE setdbStringDateTime)
+    Q_PROPERTY(QString sqlDateTime READ sqlDateTime)
+    Q_PROPERTY(QString sqlDate READ sqlDate)
+    Q_PROPERTY(QString sqlTime READ sqlTime)
+    Q_PROPERTY(double DateTime READ dateTimeValue WRITE setDateTimeValue)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbFilter, QStringLiteral("="))
@@ -62,12 +72,42 @@ public:
     bool dbDefaultChecked() const { return defaultChecked_; }
     void setdbDefaultChecked(bool on);
 
+    // The shown date and time in days since 1899-12-30.
+    double dateTimeValue() const;
+    void setDateTimeValue(double days);
+
+    // "'yyyy-mm-dd hh:nn:ss.000'" of the shown date and time, checked or not, on both engines.
+    QString dbSQLDateTime() const;
+    // Reads "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]": on success shows it and checks the picker; on
+    // failure unchecks the picker and leaves the date alone.
+    void setdbSQLDateTime(const QString& text);
+    // The same text without quotes; written the same way.
+    QString dbStringDateTime() const;
+    void setdbStringDateTime(const QString& text);
+
+    // NULL when the picker has a check box and it is unchecked; else the date and time, the
+    // date, or the time of day on the zero day 1899-12-30, as "yyyy-mm-dd hh:nn:ss.000" or
+    // "yyyy-mm-dd", between single quotes on MySQL and double quotes on SQLite.
+    QString sqlDateTime() const;
+    QString sqlDate() const;
+    QString sqlTime() const;
+    // The same texts under the names scripts call.
+    Q_INVOKABLE QString dbGetDateTime() const { return sqlDateTime(); }
+    Q_INVOKABLE QString dbGetDate() const { return sqlDate(); }
+    Q_INVOKABLE QString dbGetTime() const { return sqlTime(); }
+
+    // The current date and time; a month picker (dbKind "dtkMonthYear") takes the first day
+    // of the current month at midnight.
+    Q_INVOKABLE void Now();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateDisplayFormat();
     void placeCheckBox();
+    // The picker's date literal of `text` on the engine in use, or NULL without a value.
+    QString valueLiteral(const QString& text) const;
 
     QCheckBox* checkBox_;
     QString kindText_;

@@ -1,5 +1,8 @@
 #include "controls/TdbMemo.h"
+#include "query/SaveRecordBuilder.h"
+#include "query/SqlDialect.h"
 
+#include <QKeyEvent>
 #include <QTextCursor>
 
 namespace orv {
@@ -25,6 +28,17 @@ void TdbMemo::setWordWrap(bool on) {
 void TdbMemo::setMaxLength(int length) {
     maxLength_ = std::max(0, length);
     enforceMaxLength();
+}
+
+QString TdbMemo::sqlValue() const {
+    return memoSaveValue(toPlainText(), SqlDialect::current());
+}
+
+void TdbMemo::keyPressEvent(QKeyEvent* event) {
+    QPlainTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) &&
+        !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier)))
+        selectAll();
 }
 
 void TdbMemo::enforceMaxLength() {

@@ -16,6 +16,7 @@ class TdbMemo : public QPlainTextEdit {
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(bool WantTabs READ wantTabs WRITE setWantTabs)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(QString sqlValue READ sqlValue)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbDefaultValue, QString())
@@ -36,6 +37,14 @@ public:
     // 0 means unlimited; a longer text is cut as it is typed.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length);
+
+    // The value as SQL: NULL when the text has nothing but line breaks; else the whole text
+    // escaped between single quotes.
+    QString sqlValue() const;
+
+protected:
+    // Ctrl+A selects the whole text, also where the platform binds it to something else.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void enforceMaxLength();

@@ -1,4 +1,4 @@
-// A month calendar bound to a date field.
+// A month calendar bound to a date field. Its value is the selected day at midnight.
 #pragma once
 
 #include "controls/PropertyMacros.h"
@@ -10,6 +10,10 @@ namespace orv {
 class TdbMonthCalendar : public QCalendarWidget {
     Q_OBJECT
     Q_PROPERTY(bool WeekNumbers READ weekNumbers WRITE setWeekNumbers)
+    Q_PROPERTY(QString dbSQLDateTime READ dbSQLDateTime WRITE setdbSQLDateTime)
+    Q_PROPERTY(QString dbStringDateTime READ dbStringDateTime WRITE setdbStringDateTime)
+    Q_PROPERTY(QString sqlValue READ sqlValue)
+    Q_PROPERTY(double Date READ dateValue WRITE setDateValue)
     ORV_PROP(QString, dbTable, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(QString, dbFilter, QStringLiteral("="))
@@ -32,6 +36,20 @@ public:
 
     bool weekNumbers() const { return verticalHeaderFormat() == QCalendarWidget::ISOWeekNumbers; }
     void setWeekNumbers(bool on);
+
+    // The selected day in days since 1899-12-30 (whole days); setting drops any time of day.
+    double dateValue() const;
+    void setDateValue(double days);
+
+    // "'yyyy-mm-dd 00:00:00.000'" of the selected day; sqlValue is the same text.
+    QString dbSQLDateTime() const;
+    QString sqlValue() const { return dbSQLDateTime(); }
+    // The same without quotes.
+    QString dbStringDateTime() const;
+    // Reads "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]" and selects its day; a text that is no such date
+    // selects the zero day, 30 December 1899. Both setters read the same way.
+    void setdbSQLDateTime(const QString& text);
+    void setdbStringDateTime(const QString& text) { setdbSQLDateTime(text); }
 };
 
 } // namespace orv
