@@ -1,9 +1,19 @@
 // The dictionary combo box: lists the rows of a dictionary table for a foreign-key column.
+//
+// Each item is a display text with the record id as its data (Qt::UserRole). StoredItems holds
+// the full list; the shown list equals it except while a searchable combo filters it by the
+// typed text (from the first typed change until the list closes).
 #pragma once
 
 #include "controls/PropertyMacros.h"
 #include "controls/TCheckComboBox.h"
 #include "controls/VclTypes.h"
+#include "db/DictionaryItems.h"
+
+#include <QList>
+#include <QPointer>
+
+class QLineEdit;
 
 namespace orv {
 
@@ -16,6 +26,9 @@ class TdbComboBox : public TCheckComboBox {
     Q_PROPERTY(QString TextHint READ placeholderText WRITE setPlaceholderText)
     Q_PROPERTY(QString dbGetTableName READ dbGetTableName)
     Q_PROPERTY(QString dbForeignKeyShort READ dbForeignKeyShort)
+    Q_PROPERTY(qint64 dbItemID READ dbItemID WRITE setdbItemID)
+    Q_PROPERTY(QString sqlValue READ sqlValue)
+    Q_PROPERTY(bool FirstEmptyItem READ FirstEmptyItem WRITE setFirstEmptyItem)
     ORV_PROP(QString, dbForeignKey, QString())
     ORV_PROP(QString, dbField, QString())
     ORV_PROP(int, dbDefaultID, 0)
@@ -28,7 +41,6 @@ class TdbComboBox : public TCheckComboBox {
     ORV_PROP(bool, AutoDropDown, false)
     ORV_PROP(orv::vcl::TEditCharCase, CharCase, orv::vcl::TEditCharCase::ecNormal)
     ORV_PROP(int, MaxLength, 0)
-    ORV_PROP(bool, FirstEmptyItem, true)
     ORV_EVENT(dbOnChange)
     ORV_EVENT(dbOnClick)
     ORV_EVENT(dbOnCloseUp)
@@ -58,12 +70,77 @@ public:
     // The column the combo fills: dbForeignKey after its first point, or all of it.
     QString dbForeignKeyShort() const;
 
+    // The list starts with an empty item of id -1; setting it also sets TopEmptyItem.
+    bool FirstEmptyItem() const { return firstEmptyItem_; }
+    void setFirstEmptyItem(bool on);
+
+    // Id of the selected item; -1 when none is selected or the item carries no id.
+    qint64 dbItemID() const;
+    // Selects the first shown item with `id`; -1 or an unknown id selects nothing.
+    // Not a user change: no change event.
+    void setdbItemID(qint64 id);
+    // Id of the shown item at `index`; -1 out of range.
+    qint64 dbIndexToID(int index) const;
+    // dbItemID in decimal, or NULL when it is -1.
+    QString sqlValue() const;
+    // Multi-select: the ids of the checked items in item order, the empty top item and items
+    // without a record (id -1) left out.
+    QList<qint64> checkedIds() const;
+
+    // The statement dbUpdate runs, for the current dbForeignKey, dbField, dbFilter and dbSort
+    // and the engine in use; empty when dbForeignKey or dbField is empty.
+    QString dbUpdateStatement() const;
+    // Reloads the items from the dictionary table, keeping the selected id (nothing is selected
+    // when that record is gone). Does nothing unless dbForeignKey and dbField are set. A failing
+    // statement or row read goes to the SQL error box owned by the form; the items read so far
+    // stay.
+    void dbUpdate();
+    // Replaces the items by the rows of `sql`: text from the first column (the second when
+    // the first is "id"), id from the "id" column (-1 without one), an empty first item when
+    // the result has rows. A failing statement shows the SQL error box and leaves the items.
+    void dbSQLExecute(const QString& sql);
+    // Appends an item to the shown and the stored list.
+    void dbAddRecord(qint64 id, const QString& text);
+    // Renames / removes the first item with `id`, in the shown and in the stored list.
+    void dbEditRecord(qint64 id, const QString& text);
+    void dbDeleteRecord(qint64 id);
+    // Removes all items, checked flags and stored items.
+    void Clear();
+
+    // The full item list (text and id); assigning replaces the shown list too (keeping the
+    // selected id) and re-applies a running filter.
+    const QList<DictionaryItem>& StoredItems() const { return stored_; }
+    void setStoredItems(const QList<DictionaryItem>& items);
+
+    void setMultiSelect(bool on) override;
+    void hidePopup() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void onActivated(int index) override;
+
 private:
     void applyEditing();
+    // Replaces the shown items by `items` without touching StoredItems; selects nothing.
+    void showItems(const QList<DictionaryItem>& items);
+    // Index of the first shown item with `id`, -1 when none.
+    int indexOfId(qint64 id) const;
+    // The typed text changed (Searchable): filter the shown list, keep text and caret, open
+    // the list.
+    void onTextEdited(const QString& text);
+    // Shows the stored items filtered by `text` (all of them for an empty text).
+    void applyFilter(const QString& text);
+    // After the list closed: all stored items again, the selected id kept, change event.
+    void finishFiltering();
 
     orv::vcl::TComboBoxStyle style_ = orv::vcl::TComboBoxStyle::csDropDownList;
     bool autoComplete_ = true;
     bool searchable_ = false;
+    bool firstEmptyItem_ = true;
+    QList<DictionaryItem> stored_;
+    bool filtering_ = false;          // the shown list is narrowed by the typed text
+    bool closePending_ = false;       // hidePopup ran; finishFiltering is queued
+    QPointer<QLineEdit> watchedEdit_; // the line edit whose typing is filtered
 };
 
 } // namespace orv
