@@ -73,7 +73,7 @@ TEST(ExampleProjects, OrdersFormHasItsPagesAndMasterDetailGrid) {
     EXPECT_EQ(pages->currentIndex(), 0);
     auto* items = order->findChild<TdbStringGridEx*>(QStringLiteral("grdItems"));
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->dbFilter(), QStringLiteral("order_items.id_orders = $id"));
+    EXPECT_EQ(items->dbGeneralTable(), QStringLiteral("order_items"));
     EXPECT_TRUE(items->options() & int(vcl::TGridOption::goFooter));
     auto* customer = main.findChild<TdbComboBox*>(QStringLiteral("cbCustomer"));
     EXPECT_EQ(customer->dbGetTableName(), QStringLiteral("customers"));

@@ -1,0 +1,120 @@
+#include "actions/ControlAccess.h"
+
+#include "controls/TdbComboBox.h"
+#include "controls/TdbStringGridEx.h"
+#include "forms/TAForm.h"
+
+#include <QMetaObject>
+#include <QVariant>
+
+namespace orv {
+
+QList<QWidget*> formComponents(QWidget* form) {
+    QList<QWidget*> out;
+    if (!form)
+        return out;
+    const auto all = form->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        // A child window (another project form parented here) owns its own controls.
+        if (w->window() == form && !w->objectName().isEmpty())
+            out.append(w);
+    }
+    return out;
+}
+
+QWidget* findComponent(QWidget* form, const QString& name) {
+    if (!form || name.isEmpty())
+        return nullptr;
+    for (QWidget* w : formComponents(form))
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+bool isExactly(const QObject* object, const char* className) {
+    if (!object)
+        return false;
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        name = name.mid(colon + 1);
+    return name == QLatin1String(className);
+}
+
+QWidget* ownerForm(const QWidget* control) {
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (qobject_cast<TAForm*>(w))
+            return w;
+    return nullptr;
+}
+
+namespace {
+
+// Reads an integer the tree offers as a property or an invokable method.
+qint64 readInteger(QObject* object, const char* name, qint64 fallback) {
+    if (!object)
+        return fallback;
+    const QVariant v = object->property(name);
+    if (v.isValid())
+        return v.toLongLong();
+    qint64 result = fallback;
+    if (QMetaObject::invokeMethod(object, name, Qt::DirectConnection, Q_RETURN_ARG(qint64, result)))
+        return result;
+    return fallback;
+}
+
+} // namespace
+
+qint64 treeItemId(QObject* tree) {
+    return readInteger(tree, "dbItemID", -1);
+}
+
+void setTreeItemId(QObject* tree, qint64 id) {
+    if (!tree)
+        return;
+    if (tree->metaObject()->indexOfProperty("dbItemID") >= 0)
+        tree->setProperty("dbItemID", QVariant::fromValue(id));
+    else
+        QMetaObject::invokeMethod(tree, "setdbItemID", Qt::DirectConnection, Q_ARG(qint64, id));
+}
+
+QString treeTableName(QObject* tree) {
+    if (!tree)
+        return {};
+    const QVariant v = tree->property("dbGetTableName");
+    if (v.isValid())
+        return v.toString();
+    // The table of a tree is its dbForeignKey up to the point.
+    const QString fk = tree->property("dbForeignKey").toString();
+    const int dot = fk.indexOf(QLatin1Char('.'));
+    return dot < 0 ? fk : fk.left(dot);
+}
+
+void runTreeQuery(QObject* tree) {
+    if (tree)
+        QMetaObject::invokeMethod(tree, "dbExecute", Qt::DirectConnection);
+}
+
+void deleteTreeRecord(QObject* tree, qint64 id) {
+    if (tree)
+        QMetaObject::invokeMethod(tree, "DeleteRecord", Qt::DirectConnection, Q_ARG(qint64, id));
+}
+
+void expandTree(QObject* tree, bool expand) {
+    if (tree)
+        QMetaObject::invokeMethod(tree, expand ? "expandAll" : "collapseAll", Qt::DirectConnection);
+}
+
+void runGridSql(TdbStringGridEx& grid) {
+    QMetaObject::invokeMethod(&grid, "dbSQLExecute", Qt::DirectConnection);
+}
+
+int comboEntryIndex(const TdbComboBox& combo, int n) {
+    if (n < 0)
+        return -1;
+    const int offset = combo.count() > 0 && combo.dbIndexToID(0) == -1 ? 1 : 0;
+    const int index = n + offset;
+    return index < combo.count() ? index : -1;
+}
+
+} // namespace orv

@@ -1,0 +1,26 @@
+// The SQL text of an adbSQL button with its placeholders filled: "{ControlName}" (letter case
+// ignored) by the named control's value and "$id" by the button's record id.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace orv {
+
+// Replaces, in one pass over `text`, every "{name}" whose name (lower-cased) is a key of
+// `values` by its value, and every "$id" (letter case ignored) by `id` when it is set. Values
+// put in are never scanned again, so a control holding "{Other}" or "$id" stays literal text.
+QString fillPlaceholders(const QString& text, const QHash<QString, QString>& values,
+                         std::optional<qint64> id);
+
+// The placeholder value of every control of `form` that has one (keys lower-cased names):
+// edits and memos their escaped text (numbers for REAL, CURRENCY and INTEGER fields), combo
+// boxes and result grids their record id, check boxes 1/0/NULL, pickers and calendars their
+// date texts. A time picker with a calendar control first takes that control's date.
+QHash<QString, QString> placeholderValues(QWidget* form);
+
+} // namespace orv
