@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "actions/RecordActions.h"
 #include "app/TfrmMainVelmo.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
@@ -157,8 +158,12 @@ StartupResult Init(TfrmMainVelmo& main, const StartupHooks& hooks) {
 
     LoadFieldTypes(tablesIni());
     call(hooks.registerReportFunctions, main);
-    if (state.DatabaseConnected)
-        call(hooks.fillDictionaries, main);
+    if (state.DatabaseConnected) {
+        if (hooks.fillDictionaries)
+            hooks.fillDictionaries(main);
+        else
+            recordActions().FillDictionaries(QString());
+    }
     if (state.ScriptEnabled)
         main.setdbAction(QStringLiteral("Start"));
     return StartupResult::Completed;

@@ -43,6 +43,7 @@ struct StartupHooks {
     std::function<void(TfrmMainVelmo&)> hideDatabaseLocationTab;
     std::function<void(TfrmMainVelmo&)> runScript;
     std::function<void(TfrmMainVelmo&)> registerReportFunctions;
+    // Empty: the record actions reload every dictionary combo box and tree.
     std::function<void(TfrmMainVelmo&)> fillDictionaries;
 };
 

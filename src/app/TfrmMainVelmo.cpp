@@ -1,4 +1,5 @@
 #include "app/TfrmMainVelmo.h"
+#include "actions/RecordActions.h"
 #include "app/TfrmVelmoAbout.h"
 #include "app/TfrmVelmoImageViewer.h"
 #include "controls/TdbImage.h"
@@ -26,11 +27,23 @@ TfrmMainVelmo::TfrmMainVelmo(QWidget* parent)
     buildMenu();
     watchForTray(this);
     setMainForm(this);
+    // The record actions reach the forms and the balloon through this form.
+    RecordActions& actions = recordActions();
+    actions.forms = [this] { return allForms(); };
+    actions.findForm = [this](const QString& name) { return FindFormByName(name); };
+    actions.showBalloonHint = [this](QWidget* control, const QString& text) {
+        ShowBalloonHint(control, text);
+    };
 }
 
 TfrmMainVelmo::~TfrmMainVelmo() {
-    if (mainForm() == this)
+    if (mainForm() == this) {
         setMainForm(nullptr);
+        RecordActions& actions = recordActions();
+        actions.forms = nullptr;
+        actions.findForm = nullptr;
+        actions.showBalloonHint = nullptr;
+    }
 }
 
 SqliteConnection& TfrmMainVelmo::SQLConnection() {
@@ -103,10 +116,12 @@ void TfrmMainVelmo::adoptLoadedControls() {
         child->setVisible(visible);
     }
     setClientSize(width(), height() + menuBar_->sizeHint().height());
+    recordActions().connectForm(this);
 }
 
 void TfrmMainVelmo::adoptForm(std::unique_ptr<TAForm> form) {
     watchForTray(form.get());
+    recordActions().connectForm(form.get());
     forms_.push_back(std::move(form));
 }
 
