@@ -59,6 +59,7 @@ bool GridSearchRun::run() {
         return false;
     GridModel& model = *grid_.model_;
     model.setKeepUserSort(grid_.KeepUserSort());
+    model.setFormatSettings(formatSettings()); // regional formats may have changed since
     grid_.setdbSQL(QString());
 
     const bool mySql = appState().IsMySQL;

@@ -1,0 +1,89 @@
+#include "controls/GridLayoutBinding.h"
+
+#include "controls/GridSearchRun.h"
+#include "controls/TdbStringGridEx.h"
+#include "controls/TdbTreeView.h"
+#include "core/settings/GridLayouts.h"
+
+#include <QHeaderView>
+
+namespace orv {
+
+namespace {
+
+struct LayoutTarget {
+    QWidget* form;
+    QAbstractItemView* view; // a TdbStringGridEx or a TdbTreeView
+};
+
+// The grids and trees that belong to each form (a grid inside a form nested in another is
+// counted once, for its own form).
+QList<LayoutTarget> targetsOf(const QList<QWidget*>& forms) {
+    QList<LayoutTarget> out;
+    for (QWidget* form : forms) {
+        if (!form)
+            continue;
+        for (QAbstractItemView* v : form->findChildren<QAbstractItemView*>()) {
+            if (!qobject_cast<TdbStringGridEx*>(v) && !qobject_cast<TdbTreeView*>(v))
+                continue;
+            if (GridSearchRun::formOf(v) == form)
+                out << LayoutTarget{form, v};
+        }
+    }
+    return out;
+}
+
+QHeaderView* headerOf(QAbstractItemView* v) {
+    if (auto* grid = qobject_cast<TdbStringGridEx*>(v))
+        return grid->horizontalHeader();
+    return static_cast<TdbTreeView*>(v)->header();
+}
+
+GridLayout recordOf(const LayoutTarget& t) {
+    GridLayout g;
+    g.formName = t.form->objectName();
+    g.gridName = t.view->objectName();
+    if (auto* grid = qobject_cast<TdbStringGridEx*>(t.view)) {
+        g.columnCount = grid->columnCount();
+        g.widths = grid->columnWidths();
+        g.used = grid->dbIfUsed();
+    } else {
+        QHeaderView* header = headerOf(t.view);
+        g.columnCount = header->count();
+        for (int c = 0; c < header->count(); ++c)
+            g.widths << header->sectionSize(c);
+        g.used = t.view->property("dbIfUsed").toBool();
+    }
+    return g;
+}
+
+} // namespace
+
+void restoreGridLayouts(const QList<QWidget*>& forms) {
+    const QList<LayoutTarget> targets = targetsOf(forms);
+    QList<GridLayout> records;
+    for (const LayoutTarget& t : targets)
+        records << recordOf(t);
+    RestoreGridLayouts(records);
+    for (int i = 0; i < targets.size(); ++i) {
+        const GridLayout& g = records[i];
+        auto* grid = qobject_cast<TdbStringGridEx*>(targets[i].view);
+        if (grid && g.columnsToAdd > 0)
+            grid->appendTextColumns(g.columnsToAdd);
+        QHeaderView* header = headerOf(targets[i].view);
+        for (int c = 0; c < header->count() && c < g.widths.size(); ++c) {
+            const bool key = grid && c == grid->columnCount() - 1;
+            if (g.widths[c] >= 0 && !key)
+                header->resizeSection(c, g.widths[c]);
+        }
+    }
+}
+
+bool saveGridLayouts(const QList<QWidget*>& forms) {
+    QList<GridLayout> records;
+    for (const LayoutTarget& t : targetsOf(forms))
+        records << recordOf(t);
+    return SaveGridLayouts(records);
+}
+
+} // namespace orv
