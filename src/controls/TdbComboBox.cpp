@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -361,8 +362,9 @@ void TdbComboBox::applyFilter(const QString& text) {
     const int cursor = edit->cursorPosition();
     const int selStart = edit->selectionStart();
     const int selLength = edit->selectionLength();
-    const qint64 id = dbItemID();
-
+    // A record filtered out of sight stays the selected one until the user picks another.
+    if (!filtering_)
+        keptId_ = dbItemID();
     filtering_ = true;
     QList<DictionaryItem> shown;
     if (text.isEmpty()) {
@@ -373,7 +375,7 @@ void TdbComboBox::applyFilter(const QString& text) {
                 shown << item;
     }
     showItems(shown);
-    setdbItemID(id);
+    setdbItemID(keptId_);
 
     // Rebuilding the items rewrote the edit part; the user's text and caret come back.
     edit->setText(text);
@@ -399,15 +401,25 @@ void TdbComboBox::hidePopup() {
 void TdbComboBox::finishFiltering() {
     closePending_ = false;
     if (filtering_) {
-        const qint64 id = dbItemID();
         filtering_ = false;
         showItems(stored_);
-        setdbItemID(id);
+        setdbItemID(keptId_);
     }
     DoOnChange();
 }
 
+void TdbComboBox::focusOutEvent(QFocusEvent* event) {
+    TCheckComboBox::focusOutEvent(event);
+    // Typing that matched nothing never opened the list, so no close restores the items;
+    // leaving the combo does (focus that moves into the open list is no leaving).
+    if (filtering_ && !closePending_ && event->reason() != Qt::PopupFocusReason &&
+        !view()->isVisible())
+        finishFiltering();
+}
+
 void TdbComboBox::onActivated(int index) {
+    if (filtering_)
+        keptId_ = dbIndexToID(index);
     // A searchable combo reports its change when the list closes.
     if (searchable_ && !multiSelect() && (closePending_ || view()->isVisible()))
         return;

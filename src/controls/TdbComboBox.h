@@ -117,6 +117,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void onActivated(int index) override;
 
 private:
@@ -140,6 +141,7 @@ private:
     QList<DictionaryItem> stored_;
     bool filtering_ = false;          // the shown list is narrowed by the typed text
     bool closePending_ = false;       // hidePopup ran; finishFiltering is queued
+    qint64 keptId_ = -1;              // while filtering: the id selected before or picked since
     QPointer<QLineEdit> watchedEdit_; // the line edit whose typing is filtered
 };
 
