@@ -1,0 +1,34 @@
+// Registration of the runtime's classes for project scripts, split by family. Each function
+// adds its classes to the binding's registry and maps them to the C++ classes behind them.
+// Order matters: the standard controls first (they are the parents of the others).
+#pragma once
+
+#include "script/host/QObjectBinding.h"
+
+namespace orv::host {
+
+// TControl, TWinControl and the standard control classes with the familiar members (position,
+// size, Visible, Caption, Font, Parent, focus, Show/Close/ShowModal, the assignable events),
+// TFont, TForm; run-time creation through Create(AOwner).
+void registerControlClasses(QObjectBinding& b);
+// The data-bound controls (Tdb*): their own members and every designer property they publish.
+void registerDbControlClasses(QObjectBinding& b);
+// The result grid and the tree with their members, and the grid parts TCell, TRow,
+// TNxColumns, TNxCustomColumn (and its kinds), TColumnFooter, TNxScrollBar.
+void registerGridClasses(QObjectBinding& b);
+// TAForm and TfrmMainVelmo.
+void registerFormClasses(QObjectBinding& b);
+
+// Adds every designer property (Q_PROPERTY declared by a class of the runtime) of `mo` to
+// `cls`, readable and, where the C++ side allows, writable.
+void addMetaProperties(script::ScriptClass& cls, const QMetaObject& mo, QObjectBinding& b);
+
+// The whole set, in order.
+inline void registerHostClasses(QObjectBinding& b) {
+    registerControlClasses(b);
+    registerFormClasses(b);
+    registerDbControlClasses(b);
+    registerGridClasses(b);
+}
+
+} // namespace orv::host
