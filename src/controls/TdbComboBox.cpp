@@ -95,18 +95,18 @@ void TdbComboBox::applyEditing() {
     setEditable(typing);
     if (!typing)
         return;
-    if (autoComplete_) {
-        auto* c = new QCompleter(model(), this);
-        c->setCompletionMode(QCompleter::InlineCompletion);
-        c->setCaseSensitivity(Qt::CaseInsensitive);
-        setCompleter(c);
-    } else {
-        setCompleter(nullptr);
-    }
     // setEditable may have made a new line edit; its typing drives the filter.
     if (lineEdit() != watchedEdit_) {
         watchedEdit_ = lineEdit();
         connect(watchedEdit_, &QLineEdit::textEdited, this, &TdbComboBox::onTextEdited);
+    }
+    if (!autoComplete_) {
+        setCompleter(nullptr);
+    } else if (!completer()) {
+        auto* c = new QCompleter(model(), lineEdit());
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        setCompleter(c);
     }
 }
 

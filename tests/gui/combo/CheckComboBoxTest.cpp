@@ -3,6 +3,7 @@
 #include "controls/TdbComboBox.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -102,7 +103,12 @@ TEST_F(CheckCombo, AutoWidthFitsTheWidestItem) {
     combo->dbAddRecord(99, wide);
     combo->setAutoWidth(true);
     combo->showPopup();
+    combo->toggle(2);
     const int popupWidth = combo->view()->window()->width();
+    // Set ORV_SCREENSHOT_DIR to look at the drawn check boxes.
+    const QString shots = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        combo->view()->window()->grab().save(QDir(shots).filePath("check-combo-list.png"));
     EXPECT_GT(popupWidth, combo->view()->fontMetrics().horizontalAdvance(wide));
     combo->hidePopup();
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +51,7 @@ protected:
 
 TEST_F(SearchableCombo, TypingNarrowsTheListKeepsTheCaretAndOpensTheList) {
     ASSERT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->completer(), nullptr) << "completion would fight the filter";
     ASSERT_FALSE(combo->view()->isVisible());
     QTest::keyClick(keyboard(), 'e');
     EXPECT_TRUE(combo->view()->isVisible()) << "the first typed change opens the list";
