@@ -1,6 +1,7 @@
 #include "controls/grid/GridSorter.h"
 
 #include <QCollator>
+#include <QHash>
 
 #include <algorithm>
 
@@ -40,13 +41,46 @@ std::vector<int> itemRanks(const GridColumn& column, const QCollator& collator) 
     return ranks;
 }
 
-// Collation keys of the text cells, by storage row (empty for null cells and numbers).
-std::vector<QCollatorSortKey> textKeys(const GridColumnStore& store, const QCollator& collator) {
+// Collation ranks of the text cells, by storage row: equal ranks for texts that collate
+// equal. Each distinct text gets one collation key (result columns repeat texts a lot), and
+// the row sort then compares integers only.
+std::vector<int> textRanks(const GridColumnStore& store, const QCollator& collator) {
+    const int rows = store.size();
+    std::vector<int> distinctOf(size_t(rows), 0);
+    // The store shares the data of repeated texts, so the data pointer finds repeats without
+    // hashing characters; unshared equal texts get equal ranks below anyway.
+    QHash<const QChar*, int> index;
+    std::vector<const QString*> distinct;
+    index.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const QString& text = store.textAt(r);
+        auto it = index.constFind(text.constData());
+        if (it == index.cend()) {
+            it = index.insert(text.constData(), int(distinct.size()));
+            distinct.push_back(&text);
+        }
+        distinctOf[size_t(r)] = *it;
+    }
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(store.size()));
-    for (int r = 0; r < store.size(); ++r)
-        keys.push_back(collator.sortKey(store.textAt(r)));
-    return keys;
+    keys.reserve(distinct.size());
+    for (const QString* text : distinct)
+        keys.push_back(collator.sortKey(*text));
+    std::vector<int> byKey(distinct.size());
+    for (size_t i = 0; i < byKey.size(); ++i)
+        byKey[i] = int(i);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<int> rankOfDistinct(distinct.size(), 0);
+    int rank = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && keys[size_t(byKey[i - 1])].compare(keys[size_t(byKey[i])]) != 0)
+            ++rank;
+        rankOfDistinct[size_t(byKey[i])] = rank;
+    }
+    std::vector<int> ranks(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        ranks[size_t(r)] = rankOfDistinct[size_t(distinctOf[size_t(r)])];
+    return ranks;
 }
 
 } // namespace
@@ -92,16 +126,16 @@ std::vector<int> sortedRows(const GridColumnStore& store, const GridColumn& colu
         break;
     }
     case Storage::Text: {
-        const std::vector<QCollatorSortKey> keys = textKeys(store, collator);
+        const std::vector<int> ranks = textRanks(store, collator);
         stableSort(order, direction, [&](int a, int b) {
-            return nullFirst(
-                a, b, [&](int x, int y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+            return nullFirst(a, b,
+                             [&](int x, int y) { return ranks[size_t(x)] < ranks[size_t(y)]; });
         });
         break;
     }
     case Storage::Mixed: {
         // Numbers before texts; numbers by value, texts collated.
-        const std::vector<QCollatorSortKey> keys = textKeys(store, collator);
+        const std::vector<int> ranks = textRanks(store, collator);
         stableSort(order, direction, [&](int a, int b) {
             return nullFirst(a, b, [&](int x, int y) {
                 const bool nx = store.isNumberAt(x), ny = store.isNumberAt(y);
@@ -109,7 +143,7 @@ std::vector<int> sortedRows(const GridColumnStore& store, const GridColumn& colu
                     return nx;
                 if (nx)
                     return store.numberAt(x) < store.numberAt(y);
-                return keys[size_t(x)].compare(keys[size_t(y)]) < 0;
+                return ranks[size_t(x)] < ranks[size_t(y)];
             });
         });
         break;
