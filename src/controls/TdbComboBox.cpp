@@ -90,8 +90,10 @@ void TdbComboBox::setMultiSelect(bool on) {
 void TdbComboBox::applyEditing() {
     if (multiSelect())
         return; // the multi-select mode owns the edit part
-    const bool typing =
-        style_ == vcl::TComboBoxStyle::csDropDown || style_ == vcl::TComboBoxStyle::csSimple;
+    // A searchable combo types and filters whatever Style and AutoComplete say, so the order in
+    // which the loader sets them does not matter.
+    const bool typing = searchable_ || style_ == vcl::TComboBoxStyle::csDropDown ||
+                        style_ == vcl::TComboBoxStyle::csSimple;
     setEditable(typing);
     if (!typing)
         return;
@@ -100,7 +102,7 @@ void TdbComboBox::applyEditing() {
         watchedEdit_ = lineEdit();
         connect(watchedEdit_, &QLineEdit::textEdited, this, &TdbComboBox::onTextEdited);
     }
-    if (!autoComplete_) {
+    if (!autoComplete_ || searchable_) {
         setCompleter(nullptr);
     } else if (!completer()) {
         auto* c = new QCompleter(model(), lineEdit());

@@ -28,6 +28,9 @@ protected:
         createAndFill();
         combo = new TdbComboBox(&form);
         combo->setSearchable(true);
+        // Loaded after Searchable, these must not take the typing away.
+        combo->setStyle(vcl::TComboBoxStyle::csDropDownList);
+        combo->setAutoComplete(true);
         combo->setdbForeignKey("cities");
         combo->setdbField("name");
         combo->dbUpdate();
