@@ -120,6 +120,18 @@ TEST_F(GridSearch, WorkedExampleOnBothEngines) {
         // Nothing was selected before, so nothing is selected now.
         EXPECT_EQ(grid->dbItemID(), -1);
         EXPECT_EQ(grid->sqlValue(), "NULL");
+
+        // A failing search names the search action and the form on MySQL, the form and the
+        // grid on SQLite.
+        ScopedScriptedDialogs dialogs;
+        dialogs->messageAnswers.enqueue(MbNo);
+        grid->setdbListFields("orders.number,notes.body");
+        grid->dbExecute();
+        ASSERT_EQ(dialogs->records.size(), 1);
+        EXPECT_TRUE(dialogs->records[0].text.contains(mySql ? "Action (Search): \nfrmSearch\n"
+                                                            : "Component: \nfrmSearch.GridOrders"))
+            << dialogs->records[0].text.toStdString();
+        EXPECT_EQ(grid->rowCount(), 0);
     }
 }
 
