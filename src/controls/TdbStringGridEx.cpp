@@ -2,6 +2,7 @@
 
 #include "controls/GridFooterBar.h"
 #include "controls/GridSearchRun.h"
+#include "controls/GridSqlRun.h"
 #include "controls/grid/GridModel.h"
 
 #include <QHeaderView>
@@ -65,6 +66,10 @@ void TdbStringGridEx::setHideScrollBar(bool on) {
 QString TdbStringGridEx::dbExecute() {
     GridSearchRun(*this).run();
     return QString();
+}
+
+QString TdbStringGridEx::dbSQLExecute() {
+    return GridSqlRun(*this).run();
 }
 
 // --- record ids -------------------------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     // box after the OnSQLException hook); after an SQL error the grid is empty. Emits
     // dbChanged() after a successful run. Always returns an empty text.
     Q_INVOKABLE QString dbExecute();
+    // Runs the free SELECT in dbSQL and shows its result (see GridSqlRun); dbGeneralTable is
+    // taken from the statement when empty. Returns the statement.
+    Q_INVOKABLE QString dbSQLExecute();
 
     // Record id of the selected (current) row, -1 when none.
     qint64 dbItemID() const;
@@ -118,6 +121,7 @@ protected:
 
 private:
     friend class GridSearchRun;
+    friend class GridSqlRun;
     void onHeaderClicked(int section);
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     // Widths from the model's columns, key column hidden; called after the columns change.
