@@ -1,0 +1,50 @@
+// Shared set-up of the value model tests: the engine choice and the regional formats are
+// process-wide, so every test pins them and puts them back afterwards.
+#pragma once
+
+#include "core/AppState.h"
+#include "core/FormatSettings.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orv::test {
+
+class ValueFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedState_ = appState();
+        savedFormats_ = formatSettings();
+        useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        useEngine(false);
+    }
+    void TearDown() override {
+        appState() = savedState_;
+        formatSettings() = savedFormats_;
+    }
+
+    static void useLocale(const QLocale& locale) {
+        formatSettings() = FormatSettings::forLocale(locale);
+    }
+    static void useEngine(bool mySql) {
+        appState().IsMySQL = mySql;
+        appState().SqlQuote = mySql ? QStringLiteral("`") : QStringLiteral("\"");
+    }
+
+private:
+    AppState savedState_;
+    FormatSettings savedFormats_;
+};
+
+} // namespace orv::test
