@@ -9,10 +9,7 @@
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/TdbTreeView.h"
-#include "core/FormatSettings.h"
-#include "core/rtl/RtlDateTime.h"
 #include "query/BindingNames.h"
-#include "query/GridCells.h"
 
 #include <QWidget>
 
@@ -20,69 +17,7 @@ namespace orv {
 
 namespace {
 
-// The value protocol of the edit, combo and date classes. Each reader uses the control's own
-// member when the class has it and otherwise reads the platform widget directly.
-
-template <class E> bool editIsEmpty(const E& e) {
-    if constexpr (requires { e.IsEmpty(); })
-        return e.IsEmpty();
-    else
-        return e.text().trimmed().isEmpty();
-}
-
-template <class E> double editValue(const E& e) {
-    if constexpr (requires { e.Value(); }) {
-        return e.Value();
-    } else {
-        double v = 0;
-        return readRegionalNumber(e.text().trimmed(), v, formatSettings()) ? v : 0.0;
-    }
-}
-
-template <class C> qint64 comboItemId(const C& c) {
-    if constexpr (requires { c.dbItemID(); })
-        return c.dbItemID();
-    else
-        return c.property("dbItemID").isValid() ? c.property("dbItemID").toLongLong() : -1;
-}
-
-template <class C> QList<qint64> comboCheckedIds(const C& c) {
-    if constexpr (requires { c.checkedIds(); })
-        return c.checkedIds();
-    else
-        return {};
-}
-
-template <class P> double pickerValue(const P& p) {
-    if constexpr (requires { p.dateTimeValue(); })
-        return p.dateTimeValue();
-    else
-        return rtl::FromQDateTime(p.dateTime());
-}
-
-template <class P> void setPickerValue(P& p, double days) {
-    if constexpr (requires { p.setDateTimeValue(days); })
-        p.setDateTimeValue(days);
-    else
-        p.setDateTime(rtl::ToQDateTime(days));
-}
-
-template <class M> double calendarValue(const M& m) {
-    if constexpr (requires { m.dateValue(); })
-        return m.dateValue();
-    else
-        return rtl::FromQDateTime(QDateTime(m.selectedDate(), QTime(0, 0)));
-}
-
-template <class M> void setCalendarValue(M& m, double days) {
-    if constexpr (requires { m.setDateValue(days); })
-        m.setDateValue(days);
-    else
-        m.setSelectedDate(rtl::ToQDateTime(days).date());
-}
-
-// The record id of a tree's selected node and the ids of its selected rows (trees carry them
-// as properties of their own).
+// The record id of a tree's selected node (a property of the tree; -1 without one).
 qint64 idProperty(const QObject* o, const char* name) {
     const QVariant v = o->property(name);
     bool ok = false;
@@ -108,9 +43,9 @@ std::optional<double> calendarDateOf(QWidget* picker, const QString& name) {
     QWidget* form = picker->window();
     QWidget* other = findFormControl(form, name);
     if (auto* p = qobject_cast<TdbDateTimePicker*>(other))
-        return pickerValue(*p);
+        return p->dateTimeValue();
     if (auto* m = qobject_cast<TdbMonthCalendar*>(other))
-        return calendarValue(*m);
+        return m->dateValue();
     return std::nullopt;
 }
 
@@ -127,9 +62,9 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbField = e->dbField();
         d.dbFilter = e->dbFilter();
         d.text = e->text();
-        d.isEmpty = editIsEmpty(*e);
+        d.isEmpty = e->IsEmpty();
         d.hasMask = !e->dbEditMask().isEmpty();
-        d.value = editValue(*e);
+        d.value = e->Value();
         d.numbersOnly = e->numbersOnly();
         d.currency = e->dbCurrency();
     } else if (auto* m = qobject_cast<TdbMemo*>(control)) {
@@ -151,10 +86,10 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbTable = c->dbGetTableName();
         d.dbField = c->dbField();
         d.dbForeignKey = c->dbForeignKey();
-        d.itemId = comboItemId(*c);
+        d.itemId = c->dbItemID();
         d.multiSelect = c->multiSelect();
         if (d.multiSelect)
-            d.checkedIds = comboCheckedIds(*c);
+            d.checkedIds = c->checkedIds();
     } else if (auto* t = qobject_cast<TdbTreeView*>(control)) {
         d.kind = SearchControlClass::TreeView;
         d.dbTable = DictionaryTableName(t->dbForeignKey());
@@ -178,7 +113,7 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbField = p->dbField();
         d.dbFilter = p->dbFilter();
         d.checked = p->checked();
-        d.dateTime = pickerValue(*p);
+        d.dateTime = p->dateTimeValue();
         d.timeKind = p->kind() == vcl::TDateTimeKind::dtkTime;
         d.dbKind = p->dbKind();
         d.calendarDate = calendarDateOf(p, p->dbCalendarControl());
@@ -187,7 +122,7 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbTable = mc->dbTable();
         d.dbField = mc->dbField();
         d.dbFilter = mc->dbFilter();
-        d.dateTime = calendarValue(*mc);
+        d.dateTime = mc->dateValue();
     }
     return d;
 }
@@ -224,9 +159,9 @@ QList<SearchControl> describeSearchControls(QWidget* form, const QString& dbList
 void applyNormalisedDate(QWidget* form, const NormalisedDate& normalised) {
     QWidget* w = findFormControl(form, normalised.controlName);
     if (auto* p = qobject_cast<TdbDateTimePicker*>(w))
-        setPickerValue(*p, normalised.value);
+        p->setDateTimeValue(normalised.value);
     else if (auto* m = qobject_cast<TdbMonthCalendar*>(w))
-        setCalendarValue(*m, normalised.value);
+        m->setDateValue(normalised.value);
 }
 
 } // namespace orv
