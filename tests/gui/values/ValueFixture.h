@@ -5,19 +5,11 @@
 #include "core/AppState.h"
 #include "core/FormatSettings.h"
 
+#include "../../unit/db/QtPrinters.h"
+
 #include <QLocale>
-#include <QString>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orv::test {
 
