@@ -60,7 +60,8 @@ public:
     bool autoComplete() const { return autoComplete_; }
     void setAutoComplete(bool on);
     // A searchable combo filters as the user types: it becomes csDropDown without
-    // auto-completion, whatever Style and AutoComplete said.
+    // auto-completion, whatever Style and AutoComplete said. Its change event fires when the
+    // list closes (after the pick), not for each typed character.
     bool searchable() const { return searchable_; }
     void setSearchable(bool on);
 
@@ -97,11 +98,13 @@ public:
     void dbUpdate();
     // Replaces the items by the rows of `sql`: text from the first column (the second when
     // the first is "id"), id from the "id" column (-1 without one), an empty first item when
-    // the result has rows. A failing statement shows the SQL error box and leaves the items.
+    // the result has rows. A failing statement or row read is offered to the script hook, then
+    // shown in the SQL error box without an owner; the items stay as they were.
     void dbSQLExecute(const QString& sql);
     // Appends an item to the shown and the stored list.
     void dbAddRecord(qint64 id, const QString& text);
     // Renames / removes the first item with `id`, in the shown and in the stored list.
+    // Removing the selected item leaves nothing selected.
     void dbEditRecord(qint64 id, const QString& text);
     void dbDeleteRecord(qint64 id);
     // Removes all items, checked flags and stored items.
