@@ -173,8 +173,12 @@ void GridSearchRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths)
             if (c < oldColumnCount - 1 && c < oldWidths.size())
                 width = oldWidths[c];
         } else {
+            // Fitted to header and cells, and to the footer so that a total is not cut.
             grid_.resizeColumnToContents(c);
-            width = header->sectionSize(c) + kBestFitExtra;
+            const int footer = model.footerText(c).isEmpty()
+                                   ? 0
+                                   : grid_.fontMetrics().horizontalAdvance(model.footerText(c)) + 6;
+            width = std::max(header->sectionSize(c), footer) + kBestFitExtra;
         }
         header->resizeSection(c, width);
         model.setColumnWidth(c, width);

@@ -322,6 +322,8 @@ TEST_F(GridSearch, CaptionsFootersAndCellTexts) {
     EXPECT_EQ(grid->footerText(1), "4 rows");
     EXPECT_EQ(grid->footerText(2), "Total: 49 EUR");
     EXPECT_EQ(grid->footerText(3), ""); // no '^': skipped
+    // The first search fits the widths to the footers too.
+    EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance("Total: 49 EUR"));
 
     grid->setdbListFooters("");
     grid->dbExecute();
