@@ -131,3 +131,20 @@ TEST_F(SearchableCombo, NewStoredItemsAreFilteredByTheTypedText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchableCombo, AClickInTheFilteredListPicksThatRecord) {
+    QSignalSpy changes(combo, &TdbComboBox::valueChanged);
+    QTest::keyClicks(keyboard(), "o");
+    ASSERT_EQ(shownTexts(*combo), QStringList({"Bonn"}));
+    // The list ignores a release that follows its opening too closely (the opening click).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect row = combo->view()->visualRect(combo->model()->index(0, 0));
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE(combo->count(), 4);
+    EXPECT_EQ(combo->dbItemID(), 12) << "the pick refers to the filtered row, not to row 0 of all";
+    EXPECT_EQ(changes.count(), 1);
+}
+
+} // namespace
