@@ -1,6 +1,5 @@
 #include "actions/ControlAccess.h"
 
-#include "controls/TdbComboBox.h"
 #include "controls/TdbStringGridEx.h"
 #include "forms/TAForm.h"
 
@@ -58,9 +57,16 @@ qint64 readInteger(QObject* object, const char* name, qint64 fallback) {
     if (v.isValid())
         return v.toLongLong();
     qint64 result = fallback;
-    if (QMetaObject::invokeMethod(object, name, Qt::DirectConnection, Q_RETURN_ARG(qint64, result)))
-        return result;
-    return fallback;
+    if (object->metaObject()->indexOfMethod(QByteArray(name) + "()") >= 0)
+        QMetaObject::invokeMethod(object, name, Qt::DirectConnection, Q_RETURN_ARG(qint64, result));
+    return result;
+}
+
+// Calls `signature`'s method when the object offers it (quietly nothing otherwise).
+template <typename... Args>
+void invokeIfPresent(QObject* object, const char* name, const char* signature, Args... args) {
+    if (object && object->metaObject()->indexOfMethod(signature) >= 0)
+        QMetaObject::invokeMethod(object, name, Qt::DirectConnection, args...);
 }
 
 } // namespace
@@ -75,7 +81,7 @@ void setTreeItemId(QObject* tree, qint64 id) {
     if (tree->metaObject()->indexOfProperty("dbItemID") >= 0)
         tree->setProperty("dbItemID", QVariant::fromValue(id));
     else
-        QMetaObject::invokeMethod(tree, "setdbItemID", Qt::DirectConnection, Q_ARG(qint64, id));
+        invokeIfPresent(tree, "setdbItemID", "setdbItemID(qint64)", Q_ARG(qint64, id));
 }
 
 QString treeTableName(QObject* tree) {
@@ -91,30 +97,23 @@ QString treeTableName(QObject* tree) {
 }
 
 void runTreeQuery(QObject* tree) {
-    if (tree)
-        QMetaObject::invokeMethod(tree, "dbExecute", Qt::DirectConnection);
+    invokeIfPresent(tree, "dbExecute", "dbExecute()");
 }
 
 void deleteTreeRecord(QObject* tree, qint64 id) {
-    if (tree)
-        QMetaObject::invokeMethod(tree, "DeleteRecord", Qt::DirectConnection, Q_ARG(qint64, id));
+    invokeIfPresent(tree, "DeleteRecord", "DeleteRecord(qint64)", Q_ARG(qint64, id));
 }
 
 void expandTree(QObject* tree, bool expand) {
-    if (tree)
-        QMetaObject::invokeMethod(tree, expand ? "expandAll" : "collapseAll", Qt::DirectConnection);
+    // QTreeView's expandAll/collapseAll are slots, so they are found by name too.
+    if (expand)
+        invokeIfPresent(tree, "expandAll", "expandAll()");
+    else
+        invokeIfPresent(tree, "collapseAll", "collapseAll()");
 }
 
 void runGridSql(TdbStringGridEx& grid) {
-    QMetaObject::invokeMethod(&grid, "dbSQLExecute", Qt::DirectConnection);
-}
-
-int comboEntryIndex(const TdbComboBox& combo, int n) {
-    if (n < 0)
-        return -1;
-    const int offset = combo.count() > 0 && combo.dbIndexToID(0) == -1 ? 1 : 0;
-    const int index = n + offset;
-    return index < combo.count() ? index : -1;
+    invokeIfPresent(&grid, "dbSQLExecute", "dbSQLExecute()");
 }
 
 } // namespace orv

@@ -14,7 +14,6 @@
 
 namespace orv {
 
-class TdbComboBox;
 class TdbStringGridEx;
 
 // Every component of `form` (not `form` itself), in creation order.
@@ -45,9 +44,5 @@ void expandTree(QObject* tree, bool expand);
 
 // Runs the grid's own SQL text (dbSQL) into it: the in-grid SQL query, reached by name.
 void runGridSql(TdbStringGridEx& grid);
-
-// The combo box's entry index that holds dictionary row number `n` (0: the first row), after
-// the empty top entry when there is one; -1 when there are not that many rows.
-int comboEntryIndex(const TdbComboBox& combo, int n);
 
 } // namespace orv

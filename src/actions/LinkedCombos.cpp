@@ -1,8 +1,8 @@
 // Linked dictionary combo boxes (OnComboChange, SetLinkedComboBoxValue) and the reloading of
 // grids, combo boxes and trees after a table changed (FillDictionaries).
 #include "actions/ControlAccess.h"
-#include "actions/DisplayTemplate.h"
 #include "actions/RecordActions.h"
+#include "controls/DictionaryTemplate.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbComboBox.h"
 #include "controls/TdbStringGridEx.h"

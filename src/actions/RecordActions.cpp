@@ -96,17 +96,21 @@ void RecordActions::runModal(TAForm& form) {
 }
 
 void RecordActions::connectForm(TAForm* form) {
+    // A form adopted twice must not click twice: each control is connected once.
+    static const char* const kConnected = "orvRecordActionsConnected";
     for (TdbButton* b : formComponentsOf<TdbButton>(form)) {
-        QObject::connect(
-            b, &QAbstractButton::clicked, b,
-            [p = QPointer<TdbButton>(b)] { recordActions().OnButtonClick(p); },
-            Qt::UniqueConnection);
+        if (b->property(kConnected).toBool())
+            continue;
+        b->setProperty(kConnected, true);
+        QObject::connect(b, &QAbstractButton::clicked, b,
+                         [b] { recordActions().OnButtonClick(b); });
     }
     for (TdbComboBox* c : formComponentsOf<TdbComboBox>(form)) {
-        QObject::connect(
-            c, &TdbComboBox::valueChanged, c,
-            [p = QPointer<TdbComboBox>(c)] { recordActions().OnComboChange(p); },
-            Qt::UniqueConnection);
+        if (c->property(kConnected).toBool())
+            continue;
+        c->setProperty(kConnected, true);
+        QObject::connect(c, &TdbComboBox::valueChanged, c,
+                         [c] { recordActions().OnComboChange(c); });
     }
 }
 

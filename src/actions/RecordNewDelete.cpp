@@ -75,7 +75,9 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
             if (!combo->dbParentCombo().isEmpty())
                 combo->Clear();
             else
-                combo->setCurrentIndex(comboEntryIndex(*combo, combo->dbDefaultID()));
+                // The default is a position in the list, the empty first item counted.
+                combo->setCurrentIndex(combo->dbDefaultID() < combo->count() ? combo->dbDefaultID()
+                                                                             : -1);
         } else if (isExactly(w, "TdbStringGridEx")) {
             auto* grid = static_cast<TdbStringGridEx*>(w);
             grid->dbFillColumnsName();
