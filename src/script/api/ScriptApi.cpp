@@ -1,11 +1,19 @@
 #include "script/api/ScriptApi.h"
 
-#include "script/engine/ScriptRegistry.h"
+#include "script/api/ApiParts.h"
 
 namespace orv {
 
 void installScriptApi(script::ScriptRegistry& registry) {
-    (void)registry;
+    using namespace scriptapi;
+    installConstants(registry);
+    installDataClasses(registry);
+    installDatabaseFunctions(registry);
+    installFileFunctions(registry);
+    installDateFunctions(registry);
+    installTextFunctions(registry);
+    installSystemFunctions(registry);
+    installAppClasses(registry);
 }
 
 } // namespace orv

@@ -1,0 +1,47 @@
+// The parts of the script API, each registering one group into the registry given, and the
+// small helpers they share. installScriptApi (ScriptApi.h) calls them in order.
+#pragma once
+
+#include "script/engine/ScriptRegistry.h"
+#include "script/stdlib/StdHelpers.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace orv::scriptapi {
+
+using namespace orv::script::std_detail;
+using script::NativeCall;
+using script::ObjBox;
+using script::ScriptClass;
+using script::ScriptRegistry;
+using script::Value;
+
+inline constexpr const char* kRegExOptionMembers =
+    "roNone, roIgnoreCase, roMultiLine, roExplicitCapture, roCompiled, roSingleLine, "
+    "roIgnorePatternSpace";
+
+void installConstants(ScriptRegistry& r);         // set types, enumerations, integer constants
+void installDataClasses(ScriptRegistry& r);       // TDataSet, TField(s), TParam(s), connections
+void installDatabaseFunctions(ScriptRegistry& r); // SQLExecute, SQLQuery, ShowRecord ...
+void installFileFunctions(ScriptRegistry& r);     // files and folders
+void installDateFunctions(ScriptRegistry& r);     // weeks, spans, IncMonth, SQL date texts
+void installTextFunctions(ScriptRegistry& r);     // MD5, splitting, Base64, RGB, words ...
+void installSystemFunctions(ScriptRegistry& r);   // user, clipboard, boxes, windows, params
+void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menus, TOpenDialog
+
+// Text of the system's single-byte code page for functions that work on bytes (Base64,
+// the Ansi file variants): Latin-1, characters outside it become '?'.
+QByteArray toSingleByte(const QString& text);
+QString fromSingleByte(const QByteArray& bytes);
+
+// The QObject behind a script object argument (forms, controls, menu items), or nullptr for
+// nil. Host objects are boxed with their QObject pointer as the instance.
+QObject* qobjectArg(const NativeCall& c, int i);
+// Wraps a QObject for the script as the class registered under its own class name or the
+// nearest ancestor's (QAction as TMenuItem, QMenuBar as TMainMenu); the box follows the
+// object's lifetime and never deletes it. nil for nullptr.
+Value wrapQObject(const ScriptRegistry& r, QObject* object);
+
+} // namespace orv::scriptapi

@@ -1,0 +1,213 @@
+// System, window and interface functions. Where the desktop has no counterpart of a
+// window-system call (keyboard layouts, foreign window handles), the function answers
+// false / 0 instead of pretending.
+#include "script/api/ApiParts.h"
+
+#include "core/Dialogs.h"
+#include "core/lang/Lang.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSysInfo>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+#include <pwd.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace orv::scriptapi {
+
+namespace {
+
+// A message box with the platform's flag word: buttons in the low four bits, the icon in
+// the next four, the default button in bits 8-9. Returns the platform's ID code.
+int messageBoxWithFlags(const QString& text, const QString& caption, std::int64_t flags) {
+    static const int buttonSets[] = {
+        MbOk,
+        MbOk | MbCancel,
+        MbAbort | MbRetry | MbIgnore,
+        MbYes | MbNo | MbCancel,
+        MbYes | MbNo,
+        MbRetry | MbCancel,
+        MbCancel | MbRetry | MbIgnore, // cancel / try again / continue
+    };
+    const int set = int(flags & 0xF);
+    MessageRequest req;
+    req.text = text;
+    req.caption = caption;
+    req.buttons = set < 7 ? buttonSets[set] : MbOk;
+    switch (flags & 0xF0) {
+    case 0x10:
+        req.icon = MsgIcon::Error;
+        break;
+    case 0x20:
+        req.icon = MsgIcon::Question;
+        break;
+    case 0x30:
+        req.icon = MsgIcon::Warning;
+        break;
+    case 0x40:
+        req.icon = MsgIcon::Information;
+        break;
+    default:
+        break;
+    }
+    // The n-th button of the set (in the box's order) is the default.
+    const int defaultIndex = int((flags >> 8) & 0x3);
+    int seen = 0;
+    for (int bit = 0; bit < 12; ++bit) {
+        if (req.buttons & (1 << bit)) {
+            if (seen++ == defaultIndex)
+                req.defaultButton = MsgButton(1 << bit);
+        }
+    }
+    const MsgButton answer = dialogs().message(req);
+    switch (answer) {
+    case MbOk:
+        return 1;
+    case MbCancel:
+        return 2;
+    case MbAbort:
+        return 3;
+    case MbRetry:
+        return set == 6 ? 10 : 4; // IDTRYAGAIN in the cancel / try again / continue set
+    case MbIgnore:
+        return set == 6 ? 11 : 5; // IDCONTINUE
+    case MbYes:
+        return 6;
+    case MbNo:
+        return 7;
+    default:
+        return 2;
+    }
+}
+
+void showHint(QWidget* control, const QString& msg, std::int64_t x, std::int64_t y) {
+    // A control directly on a tab page brings that page to the front first.
+    if (QWidget* page = control->parentWidget()) {
+        for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                if (tabs->indexOf(page) >= 0)
+                    tabs->setCurrentWidget(page);
+                break;
+            }
+        }
+    }
+    if (control->focusPolicy() != Qt::NoFocus && control->isEnabled())
+        control->setFocus();
+    const QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());
+    const QPoint at = x == -1 && y == -1 ? area.bottomLeft() : QPoint(int(x), int(y));
+    QToolTip::showText(at, msg, control,
+                       x == -1 && y == -1 ? QRect(QPoint(0, 0), area.size()) : QRect(), 2000);
+}
+
+} // namespace
+
+void installSystemFunctions(ScriptRegistry& r) {
+    r.addFunction("function GetUserName: string", [](NativeCall&) {
+        if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
+            return str(QString::fromLocal8Bit(pw->pw_name));
+        return str(qEnvironmentVariable("USER"));
+    });
+    r.addFunction("function GetComputerName: string",
+                  [](NativeCall&) { return str(QSysInfo::machineHostName()); });
+    r.addFunction("function ChangeKeyboardLayout(Lang: integer): Boolean",
+                  [](NativeCall&) { return boolean(false); });
+    // The identifier of the file system holding the root folder stands in for the volume
+    // serial number of a drive.
+    r.addFunction("function GetHardDiskSerial(DriveLetter: string): string", [](NativeCall&) {
+        struct statvfs st {};
+        if (statvfs("/", &st) != 0)
+            return str(QString());
+        return str(QString::number(std::uint32_t(st.f_fsid)));
+    });
+    r.addFunction("procedure MessageBeep(TypeSound: integer)", [](NativeCall& c) {
+        if (I(c, 0) >= 0 && I(c, 0) <= 3)
+            QApplication::beep();
+        return Value();
+    });
+    r.addFunction("procedure Beep(Freq, Duration: integer)", [](NativeCall&) {
+        QApplication::beep();
+        return Value();
+    });
+    r.addFunction("procedure ClipboardSet(text: string)", [](NativeCall& c) {
+        QGuiApplication::clipboard()->setText(S(c, 0));
+        return Value();
+    });
+    r.addFunction("function ClipboardGet: string",
+                  [](NativeCall&) { return str(QGuiApplication::clipboard()->text()); });
+    r.addFunction("function MessageDlgTimeOut(Msg, Caption: string; Flags: integer; "
+                  "Milliseconds: integer): Integer",
+                  [](NativeCall& c) {
+                      // The box closes itself when the time is up: the timer closes whatever
+                      // modal window is open then, which is this box.
+                      bool timedOut = false;
+                      QTimer timer;
+                      timer.setSingleShot(true);
+                      QObject::connect(&timer, &QTimer::timeout, [&timedOut] {
+                          if (QWidget* box = QApplication::activeModalWidget()) {
+                              timedOut = true;
+                              box->close();
+                          }
+                      });
+                      timer.start(int(std::max<std::int64_t>(0, I(c, 3))));
+                      const int answer = messageBoxWithFlags(S(c, 0), S(c, 1), I(c, 2));
+                      return num(timedOut ? 32000 : answer);
+                  });
+    r.addFunction(
+        "function MessageBox(const Text, Caption: string; Flags: Longint): Integer",
+        [](NativeCall& c) { return num(messageBoxWithFlags(S(c, 0), S(c, 1), I(c, 2))); });
+    // Only this program's own top-level windows can be found; "" or "0" matches any.
+    r.addFunction("function FindWindow(ClassName, WindowName: string): integer", [](NativeCall& c) {
+        const QString cls = S(c, 0), title = S(c, 1);
+        auto any = [](const QString& s) { return s.isEmpty() || s == u'0'; };
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QString name = QString::fromLatin1(w->metaObject()->className());
+            name = name.mid(name.lastIndexOf(u':') + 1);
+            if ((any(cls) || name.compare(cls, Qt::CaseInsensitive) == 0) &&
+                (any(title) || w->windowTitle() == title))
+                return num(std::int64_t(w->winId()));
+        }
+        return num(0);
+    });
+    r.addFunction("function SetParent(hWndChild, hWndNewParent: integer): integer",
+                  [](NativeCall&) { return num(0); });
+    r.addFunction("function SetWindowPos(hWnd: integer; hWndInsertAfter: integer; X, Y, cx, cy: "
+                  "Integer; uFlags: integer): boolean",
+                  [](NativeCall&) { return boolean(false); });
+    r.addFunction("function SetWindowLong(hWnd: Integer; nIndex: Integer; dwNewLong: Integer): "
+                  "Integer",
+                  [](NativeCall&) { return num(0); });
+    r.addFunction("function GetWindowLong(hWnd: Integer; nIndex: Integer): Integer",
+                  [](NativeCall&) { return num(0); });
+    r.addFunction("function GetEnvironmentVariable(const VarName: string): string",
+                  [](NativeCall& c) { return str(qEnvironmentVariable(S(c, 0).toLocal8Bit())); });
+    r.addFunction("function ParamStr(Index: Integer): string", [](NativeCall& c) {
+        const QStringList args = QCoreApplication::arguments();
+        const std::int64_t i = I(c, 0);
+        if (i == 0)
+            return str(QCoreApplication::applicationFilePath());
+        return str(i > 0 && i < args.size() ? args[qsizetype(i)] : QString());
+    });
+    r.addFunction("function ParamCount: Integer", [](NativeCall&) {
+        return num(std::max<qsizetype>(0, QCoreApplication::arguments().size() - 1));
+    });
+    r.addFunction("procedure ShowHint(Ctrl: TControl; Msg: string; x: integer = -1; y: integer = "
+                  "-1)",
+                  [](NativeCall& c) {
+                      if (auto* w = qobject_cast<QWidget*>(qobjectArg(c, 0)))
+                          showHint(w, S(c, 1), I(c, 2), I(c, 3));
+                      return Value();
+                  });
+    r.addFunction("procedure Translate(NameMessage: string; Value: string)", [](NativeCall& c) {
+        lang().SetFieldByName(S(c, 0), S(c, 1));
+        return Value();
+    });
+}
+
+} // namespace orv::scriptapi
