@@ -5,6 +5,8 @@
 
 #include "script/engine/ScriptRegistry.h"
 
+class QIODevice;
+
 namespace orv::script {
 
 // Installs everything into `registry`. Installing into global() a second time does nothing.
@@ -16,5 +18,9 @@ void installDialogFunctions(ScriptRegistry& r); // ShowMessage, MessageDlg, Inpu
 void installListClasses(ScriptRegistry& r);     // TComponent, TStrings, TStringList, TList
 void installStreamClasses(ScriptRegistry& r);   // TStream, TFileStream, TMemoryStream
 void installIniFileClasses(ScriptRegistry& r);  // TCustomIniFile, TIniFile, TMemIniFile
+
+// The device behind a script TStream object (for host functions that read or write its bytes);
+// nullptr for nil or a freed stream. Raises when the value is not an object.
+QIODevice* scriptStreamDevice(const Value& stream);
 
 } // namespace orv::script

@@ -274,6 +274,12 @@ void installIniFileClasses(ScriptRegistry& r) {
         });
     }
     ScriptClass& mem = const_cast<ScriptClass&>(*r.findClass("TMemIniFile"));
+    mem.constructor("constructor CreateUTF8(const FileName: String)", [](NativeCall& c) {
+        auto* d = new IniData; // files are read and written as UTF-8 anyway
+        d->fileName = S(c, 0);
+        d->load();
+        return c.cls->wrapOwned(d);
+    });
     mem.method("procedure Clear", [](NativeCall& c) {
         ini(c).sections.clear();
         return Value();

@@ -214,23 +214,31 @@ ListData& lst(const NativeCall& c) {
     return *c.instance<ListData>();
 }
 
-QString readTextFile(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         raiseError("EFOpenError", "Cannot open file \"" + path + "\". " + f.errorString());
-    QByteArray data = f.readAll();
+    return f.readAll();
+}
+
+QString readTextFile(const QString& path) {
+    QByteArray data = readFileBytes(path);
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     return QString::fromUtf8(data);
 }
 
-void writeTextFile(const QString& path, const QString& text) {
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         raiseError("EFCreateError", "Cannot create file \"" + path + "\". " + f.errorString());
-    f.write(text.toUtf8());
+    f.write(bytes);
     if (!f.commit())
         raiseError("EWriteError", "Cannot write file \"" + path + "\". " + f.errorString());
+}
+
+void writeTextFile(const QString& path, const QString& text) {
+    writeFileBytes(path, text.toUtf8());
 }
 
 void registerComponent(ScriptRegistry& r) {
@@ -367,6 +375,15 @@ void registerStrings(ScriptRegistry& r) {
     });
     s.method("procedure SaveToFile(const FileName: String)", [](NativeCall& c) {
         writeTextFile(S(c, 0), sl(c).text());
+        return Value();
+    });
+    // The single-byte variants: Latin-1 on disk; characters outside it are written as '?'.
+    s.method("procedure LoadFromFileAnsi(const FileName: String)", [](NativeCall& c) {
+        sl(c).setText(QString::fromLatin1(readFileBytes(S(c, 0))));
+        return Value();
+    });
+    s.method("procedure SaveToFileAnsi(const FileName: String)", [](NativeCall& c) {
+        writeFileBytes(S(c, 0), sl(c).text().toLatin1());
         return Value();
     });
     s.property("Count", "Integer", [](NativeCall& c) { return num(sl(c).items.size()); });
@@ -512,6 +529,10 @@ void registerList(ScriptRegistry& r) {
     l.constructor("constructor Create",
                   [](NativeCall& c) { return c.cls->wrapOwned(new ListData); });
     l.method("function Add(Item: Variant): Integer", [](NativeCall& c) {
+        lst(c).items.push_back(c.arg(0));
+        return num(std::int64_t(lst(c).items.size()) - 1);
+    });
+    l.method("function Add2(Item: TObject): integer", [](NativeCall& c) {
         lst(c).items.push_back(c.arg(0));
         return num(std::int64_t(lst(c).items.size()) - 1);
     });

@@ -34,6 +34,17 @@ Value makeMemory(const ScriptClass* cls) {
 
 } // namespace
 
+QIODevice* scriptStreamDevice(const Value& stream) {
+    ObjBox* box = toObject(stream);
+    bool isStream = false;
+    for (const ScriptClass* k = box ? box->scriptClass() : nullptr; k && !isStream; k = k->parent())
+        isStream = k->name().compare("TStream", Qt::CaseInsensitive) == 0;
+    if (box && !isStream)
+        raiseError("EInvalidCast", "Invalid class typecast: " + box->scriptClass()->name());
+    auto* d = box ? static_cast<StreamData*>(box->instance()) : nullptr;
+    return d ? d->dev.get() : nullptr;
+}
+
 void installStreamClasses(ScriptRegistry& r) {
     r.addConstant("fmCreate", num(fmCreate), "Integer");
     r.addConstant("fmOpenRead", num(0), "Integer");
