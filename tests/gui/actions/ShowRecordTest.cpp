@@ -42,7 +42,15 @@ const QByteArray kForms = R"(
                  dbAutoExecute="True"/>
   <TdbButton Name="btnVisit" dbActionType="adbShowRecord" dbFormName="frmVisit"
              dbResultControl="grdVisits"/>
+  <TdbComboBox Name="cbPick" dbForeignKey="orders.id_clients" dbField="name"/>
+  <TdbButton Name="btnClient" dbActionType="adbShowRecord" dbFormName="frmClient"
+             dbResultControl="cbPick"/>
 </frmMain>
+<frmClient Caption="Client">
+  <TdbEdit Name="edName" dbTable="clients" dbField="name"/>
+  <TdbButton Name="btnSave" dbActionType="adbSaveRecord" dbGeneralTable="clients"
+             dbListControls="edName"/>
+</frmClient>
 <frmOrder Caption="Order">
   <TdbEdit Name="Edit1" dbTable="orders" dbField="client"/>
   <TdbEdit Name="Edit2" dbTable="orders" dbField="day"/>
@@ -120,6 +128,28 @@ TEST(ShowRecord, MissingAndOddValues) {
     EXPECT_FALSE(at->checked());
     EXPECT_EQ(client->dbItemID(), -1);
     EXPECT_EQ(p.shown.size(), 2u);
+}
+
+// Editing the entry a combo box shows: after the save its list is reloaded and the same
+// record stays chosen, now under its new text.
+TEST(ShowRecord, FromAComboBoxReloadsItsDictionary) {
+    ProjectHarness p(kForms, kTables);
+    ASSERT_TRUE(p.ok()) << p.error.toStdString();
+    ASSERT_TRUE(p.db().execute(
+        QStringLiteral("INSERT INTO clients (id, name) VALUES (4, 'Ann'), (5, 'Bob')")));
+    recordActions().FillDictionaries(QString());
+    auto* pick = p.control<TdbComboBox>("frmMain", "cbPick");
+    pick->setdbItemID(5);
+    p.modalSteps.push_back([&](TAForm&) {
+        auto* name = p.control<TdbEdit>("frmClient", "edName");
+        EXPECT_EQ(name->text(), QStringLiteral("Bob"));
+        name->setText(QStringLiteral("Robert"));
+        p.click("frmClient", "btnSave");
+    });
+    p.click("frmMain", "btnClient");
+    EXPECT_EQ(p.value("SELECT name FROM clients WHERE id=5"), QStringLiteral("Robert"));
+    EXPECT_EQ(pick->dbItemID(), 5);
+    EXPECT_EQ(pick->currentText(), QStringLiteral("Robert"));
 }
 
 TEST(ShowRecord, NoSelectionAndAlreadyOpenForm) {
