@@ -5,6 +5,7 @@
 #include "core/ProjectLocation.h"
 #include "db/IniDocument.h"
 #include "forms/FormLoader.h"
+#include "script/host/ScriptHost.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -64,6 +65,25 @@ QList<LoadProblem> checkTablesIni(const QString& path) {
     return out;
 }
 
+// Script/script.pas compiled against everything a run offers it (the project's forms with
+// their controls, the runtime's classes and functions); nothing runs.
+QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
+                               const std::vector<std::unique_ptr<TAForm>>& forms) {
+    const QString path = folder + QStringLiteral("Script/script.pas");
+    if (!QFileInfo::exists(path))
+        return {};
+    ScriptHost host;
+    host.registerForm(&mainForm);
+    for (const auto& form : forms)
+        host.registerForm(form.get());
+    script::ScriptError error;
+    if (host.compileOnly(path, &error))
+        return {};
+    const QString file = error.fileName.isEmpty() ? path : error.fileName;
+    return {{file, qMax(0, error.line), qMax(0, error.col), LoadProblem::Severity::Error,
+             error.message}};
+}
+
 } // namespace
 
 int runCheckCommand(const CommandLine& cl) {
@@ -92,6 +112,7 @@ int runCheckCommand(const CommandLine& cl) {
         FormsLoadResult forms =
             loadProjectForms(where.folder + QStringLiteral("forms.xml"), mainForm);
         problems += forms.problems;
+        problems += checkScript(where.folder, mainForm, forms.forms);
     }
     problems += checkTablesIni(where.folder + QStringLiteral("tables.ini"));
 

@@ -3,12 +3,15 @@
 #include "app/TfrmMainVelmo.h"
 #include "app/TfrmMySQLLogin.h"
 #include "app/TfrmOptionsVelmo.h"
+#include "app/TfrmVelmoImageViewer.h"
 #include "controls/GridLayoutBinding.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ProjectLocation.h"
 #include "core/lang/RussianLocale.h"
 #include "db/SqlExecution.h"
+#include "script/host/EventRouter.h"
+#include "script/host/ScriptHost.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,8 +69,30 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     };
     hooks.restoreGridLayouts = [formWidgets](TfrmMainVelmo&) { restoreGridLayouts(formWidgets()); };
     main.onSaveGridLayouts = [formWidgets] { saveGridLayouts(formWidgets()); };
+    // The project script: one host for the run; the actions and controls reach it through the
+    // script bridge, and form and control events are routed to it.
+    ScriptHost scriptHost;
+    scriptHost.installBridge();
+    const auto routeEvents = [&main] {
+        for (TAForm* form : main.allForms())
+            host::EventRouter::instance().attachForm(form);
+    };
+    hooks.runScript = [&](TfrmMainVelmo& m) {
+        routeEvents();
+        ScriptHostContext context;
+        context.mainForm = &m;
+        for (const auto& form : m.projectForms())
+            context.forms << form.get();
+        context.forms << &options << &login << &m.imageViewer();
+        context.optionsDialog = &options;
+        context.designerLink = m.designerLink();
+        context.debugMode = appState().DebugMode;
+        scriptHost.RunScript(context);
+    };
+    main.onCloseScript = [](TAForm& form) { host::EventRouter::formClosing(&form); };
     if (Init(main, hooks) == StartupResult::Failed)
         return 1;
+    routeEvents();
     main.show();
     return app.exec();
 }
