@@ -24,8 +24,20 @@ bool isEditingKey(const QKeyEvent* event) {
 
 } // namespace
 
-TdbEdit::TdbEdit(QWidget* parent)
-    : QLineEdit(parent), decimal_(formatSettings().DecimalSeparator) {}
+TdbEdit::TdbEdit(QWidget* parent) : QLineEdit(parent), decimal_(formatSettings().DecimalSeparator) {
+    // CharCase applies to what the user types and pastes, as it arrives.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (m_CharCase == vcl::TEditCharCase::ecNormal)
+            return;
+        const QString cased =
+            m_CharCase == vcl::TEditCharCase::ecUpperCase ? typed.toUpper() : typed.toLower();
+        if (cased == typed)
+            return;
+        const int caret = cursorPosition();
+        setText(cased);
+        setCursorPosition(caret);
+    });
+}
 
 void TdbEdit::setPasswordChar(const QString& c) {
     passwordChar_ = c.left(1);
@@ -218,6 +230,9 @@ void TdbEdit::focusInEvent(QFocusEvent* event) {
     if (currency_ && !text().isEmpty() && event->reason() != Qt::PopupFocusReason)
         setText(currency::plainText(text(), format_, decimal_));
     QLineEdit::focusInEvent(event);
+    // Without AutoSelect the caret is placed without selecting the text.
+    if (!m_AutoSelect && event->reason() != Qt::PopupFocusReason)
+        deselect();
 }
 
 void TdbEdit::focusOutEvent(QFocusEvent* event) {

@@ -163,3 +163,15 @@ TEST_F(CurrencyEdit, NumbersOnlyFiltersKeysButReadsTheNumber) {
     QTest::keyClicks(&text, "1a-,");
     EXPECT_EQ(text.text(), "1a-,");
 }
+
+TEST_F(CurrencyEdit, AutoSelectDecidesWhetherEnteringSelectsTheText) {
+    TdbEdit* edit = makeEdit();
+    edit->setValue(5);
+    enter(edit);
+    EXPECT_EQ(edit->selectedText(), "5.00");
+    leave();
+    edit->setAutoSelect(false);
+    enter(edit);
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->text(), "5.00");
+}

@@ -1,4 +1,5 @@
-// Masked edits: what the user sees, what typing does, and when the edit counts as empty.
+// Masked and cased edits: what the user sees, what typing does, and when the edit counts as
+// empty.
 #include "ValueFixture.h"
 
 #include "controls/TdbEdit.h"
@@ -62,4 +63,19 @@ TEST_F(MaskedEdit, DateMaskUsesRegionalSeparatorAndUpperCaseLetters) {
     code.setdbEditMask(">LL-000;0;_");
     QTest::keyClicks(&code, "ab123");
     EXPECT_EQ(code.property("Text").toString(), "AB123");
+}
+
+TEST_F(MaskedEdit, CharCaseAppliesToTypedText) {
+    TdbEdit upper;
+    upper.setCharCase(vcl::TEditCharCase::ecUpperCase);
+    QTest::keyClicks(&upper, "abC");
+    upper.setCursorPosition(1);
+    QTest::keyClicks(&upper, "x");
+    EXPECT_EQ(upper.text(), "AXBC");
+    EXPECT_EQ(upper.cursorPosition(), 2);
+
+    TdbEdit lower;
+    lower.setCharCase(vcl::TEditCharCase::ecLowerCase);
+    QTest::keyClicks(&lower, "MiXed");
+    EXPECT_EQ(lower.text(), "mixed");
 }
