@@ -142,3 +142,36 @@ TEST(CheckCommand, CompilesTheExampleScriptsAndPlacesAScriptError) {
         << out.toStdString();
     appState() = saved;
 }
+
+TEST(OrdersExample, ScriptFilesAreIgnoredWhenTheScriptIsNotEnabled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyFolder(QStringLiteral(ORV_SOURCE_DIR "/examples/orders"), dir.path()));
+    QFile forms(dir.path() + QStringLiteral("/forms.xml"));
+    ASSERT_TRUE(forms.open(QIODevice::ReadOnly));
+    QByteArray xml = forms.readAll();
+    forms.close();
+    xml.replace("ScriptEnabled=\"True\"", "ScriptEnabled=\"False\"");
+    ASSERT_TRUE(forms.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    forms.write(xml);
+    forms.close();
+
+    const AppState saved = appState();
+    ScopedScriptedDialogs dialogs;
+    CommandLine cl;
+    cl.projectDir = dir.path();
+    cl.unattended = true;
+    QString caption = QStringLiteral("not started");
+    bool todayFound = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<TfrmMainVelmo*>(w)) {
+                caption = main->windowTitle();
+                todayFound = main->findChild<TdbButton*>(QStringLiteral("btnToday")) != nullptr;
+                main->close();
+            }
+    });
+    EXPECT_EQ(runRuntime(*qApp, cl), 0);
+    appState() = saved;
+    EXPECT_EQ(caption, QStringLiteral("Orders"));
+    EXPECT_FALSE(todayFound);
+}
