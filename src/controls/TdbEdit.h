@@ -60,7 +60,8 @@ public:
     QString passwordChar() const { return passwordChar_; }
     void setPasswordChar(const QString& c);
 
-    // Only digits may be typed.
+    // Typing is limited to digits, one decimal separator and a leading minus (the same filter
+    // as an amount edit); sqlValue then writes the number rather than the text.
     bool numbersOnly() const { return numbersOnly_; }
     void setNumbersOnly(bool on);
 
