@@ -1,5 +1,6 @@
 // The data-bound control classes and the form classes for scripts: each one maps to its C++
 // class, publishes every designer property, and adds the members scripts call on it.
+#include "script/host/EventRouter.h"
 #include "script/host/HostClasses.h"
 #include "script/host/WidgetAccess.h"
 
@@ -172,7 +173,12 @@ void registerButtonsAndChoices(QObjectBinding& b) {
                         return Value();
                     });
     calendar.event(QStringLiteral("OnGetMonthInfo"), [](NativeCall& c) {
-        QObjectBinding::self(c)->setProperty("orvOnGetMonthInfo", toString(c.arg(c.argc - 1)));
+        auto* cal = as<TdbMonthCalendar>(c);
+        EventRouter::setAssignedEvent(cal, QStringLiteral("OnGetMonthInfo"),
+                                      toString(c.arg(c.argc - 1)));
+        // The month on show asks at once, as the next page change will.
+        QMetaObject::invokeMethod(cal, "currentPageChanged", Qt::DirectConnection,
+                                  Q_ARG(int, cal->yearShown()), Q_ARG(int, cal->monthShown()));
         return Value();
     });
 }

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTextCharFormat>
 #include <QTreeView>
 #include <QUrl>
 
@@ -143,6 +144,21 @@ void editChanged(TdbEdit* edit) {
     EventRouter::incrementalSearch(edit);
 }
 
+// Asks the script's OnGetMonthInfo for the bold-day mask of `month` (bit n-1: day n) and shows
+// those days in bold.
+void monthInfo(TdbMonthCalendar* calendar, int year, int month) {
+    QVariantList values{month, 0};
+    if (!route(calendar, "OnGetMonthInfo", nullptr, values))
+        return;
+    const quint32 mask = quint32(values[1].toLongLong());
+    const QDate first(year, month, 1);
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        QTextCharFormat format = calendar->dateTextFormat(QDate(year, month, day));
+        format.setFontWeight(mask & (1u << (day - 1)) ? QFont::Bold : QFont::Normal);
+        calendar->setDateTextFormat(QDate(year, month, day), format);
+    }
+}
+
 bool calendarDropped(TdbDateTimePicker* p) {
     return p->calendarPopup() && p->calendarWidget() &&
            p->calendarWidget()->window() != p->window() &&
@@ -233,6 +249,9 @@ void EventRouter::connectSignals(QWidget* control) {
             picker->calendarWidget()->installEventFilter(this);
         }
     } else if (auto* calendar = qobject_cast<TdbMonthCalendar*>(control)) {
+        // OnGetMonthInfo (assigned by the script): asked for the bold days of each month shown.
+        connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
+                [calendar](int year, int month) { monthInfo(calendar, year, month); });
         connect(calendar, &QCalendarWidget::clicked, calendar, [calendar] {
             routeSimple(calendar, "OnClick", "dbOnClick");
             incrementalSearch(calendar);

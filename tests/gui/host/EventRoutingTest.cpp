@@ -5,6 +5,7 @@
 #include "controls/TdbButton.h"
 #include "controls/TdbDateTimePicker.h"
 #include "controls/TdbEdit.h"
+#include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
 #include "db/DatabaseSession.h"
 #include "db/SqlErrorBox.h"
@@ -313,4 +314,40 @@ end.
     ASSERT_EQ(dialogs->records.size(), 1); // only the one the script did not handle
     EXPECT_EQ(dialogs->records.first().caption, QStringLiteral("Error"));
     EXPECT_TRUE(dialogs->records.first().text.contains(QStringLiteral("SQLExecute")));
+}
+
+TEST_F(EventRoutingTest, WebAddressInAnEditShowsAsALinkAndBackAfterward) {
+    auto* edit = add<TdbEdit>(QStringLiteral("Edit1"));
+    run();
+    const QFont plain = edit->font();
+    edit->setText(QStringLiteral("https://example.org"));
+    EXPECT_TRUE(edit->font().underline());
+    EXPECT_EQ(edit->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(edit->isModified());
+    edit->setText(QStringLiteral("example.org"));
+    EXPECT_FALSE(edit->font().underline());
+    EXPECT_EQ(edit->font().bold(), plain.bold());
+    EXPECT_NE(edit->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(EventRoutingTest, MonthInfoProcedureMarksBoldDays) {
+    auto* calendar = add<TdbMonthCalendar>(QStringLiteral("Cal1"));
+    calendar->setCurrentPage(2026, 2);
+    writeScript(QStringLiteral(R"(
+var Log: string;
+procedure MonthInfo(Sender: TObject; Month: Integer; var MonthBoldInfo: Integer);
+begin
+  Log := Log + IntToStr(Month) + ';';
+  Form1.Cal1.BoldDays([1, 14], MonthBoldInfo);
+end;
+begin
+  Form1.Cal1.OnGetMonthInfo := 'MonthInfo';
+end.
+)"));
+    ASSERT_TRUE(run());
+    calendar->setCurrentPage(2026, 3);
+    EXPECT_EQ(log(), QStringLiteral("2;3;"));
+    EXPECT_EQ(calendar->dateTextFormat(QDate(2026, 3, 14)).fontWeight(), QFont::Bold);
+    EXPECT_EQ(calendar->dateTextFormat(QDate(2026, 3, 1)).fontWeight(), QFont::Bold);
+    EXPECT_NE(calendar->dateTextFormat(QDate(2026, 3, 2)).fontWeight(), QFont::Bold);
 }

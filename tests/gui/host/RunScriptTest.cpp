@@ -129,3 +129,14 @@ TEST_F(RunScriptTest, DebugModeReportsACompileErrorThroughTheDesignerLinkToo) {
                   dialogs->records.first().text.section(QStringLiteral(" at "), 0, 0), 2, 3));
     EXPECT_EQ(dialogs->records.size(), 1); // the box is shown as well
 }
+
+TEST_F(RunScriptTest, ErrorInTheMainBlockIsShownAndProceduresStayCallable) {
+    writeScript(QStringLiteral("var Log: string;\nprocedure Later(Sender: TObject); begin Log := "
+                               "'later'; end;\nbegin\n  StrToInt('x');\nend.\n"));
+    EXPECT_TRUE(run());
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records.first().caption, QStringLiteral("Script error"));
+    QVariantList args{QVariant::fromValue<QObject*>(form.get())};
+    EXPECT_EQ(callScript(QStringLiteral("Later"), args).status, ScriptCallStatus::Done);
+    EXPECT_EQ(log(), QStringLiteral("later"));
+}
