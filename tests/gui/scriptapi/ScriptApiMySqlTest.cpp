@@ -2,7 +2,7 @@
 // ./test did not start one).
 #include "ScriptApiFixture.h"
 
-#include "../../unit/db/MySqlTestServer.h"
+#include "MySqlTestServer.h"
 
 #include <QUuid>
 
