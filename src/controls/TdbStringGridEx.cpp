@@ -41,6 +41,7 @@ TdbStringGridEx::~TdbStringGridEx() = default;
 void TdbStringGridEx::setOptions(int options) {
     options_ = options;
     applyGridOptions(this, horizontalHeader(), options);
+    setFooterVisible((options & int(vcl::TGridOption::goFooter)) != 0);
 }
 
 void TdbStringGridEx::setDefaultRowHeight(int height) {
@@ -188,7 +189,9 @@ void TdbStringGridEx::applyModelColumns() {
         header->resizeSection(model_->keyColumn(), 0);
         setColumnHidden(model_->keyColumn(), true);
     }
-    setFooterVisible(model_->footerRowShown());
+    // A footer formula switches the footer row on (goFooter); nothing switches it off again.
+    if (model_->footerRowShown())
+        setOptions(options_ | int(vcl::TGridOption::goFooter));
 }
 
 // --- footers ----------------------------------------------------------------------------------
@@ -202,6 +205,8 @@ QString TdbStringGridEx::footerText(int c) const {
 }
 
 void TdbStringGridEx::setFooterVisible(bool on) {
+    if (!footer_)
+        return; // during construction
     footerVisible_ = on;
     footer_->setVisible(on);
     updateGeometries();

@@ -107,7 +107,8 @@ public:
     // column. Only on a grid without columns.
     void appendTextColumns(int count);
 
-    // The footer row (visible when a footer has a formula) and its text for grid column `c`.
+    // The footer row (shown with goFooter in Options, which a footer formula switches on) and
+    // the footer text of grid column `c`.
     bool footerRowVisible() const;
     QString footerText(int c) const;
 

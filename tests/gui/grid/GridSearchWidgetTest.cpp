@@ -325,9 +325,15 @@ TEST_F(GridSearch, CaptionsFootersAndCellTexts) {
     // The first search fits the widths to the footers too.
     EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance("Total: 49 EUR"));
 
+    // The footer row stays on (as goFooter in Options), with nothing in it.
     grid->setdbListFooters("");
     grid->dbExecute();
-    EXPECT_FALSE(grid->footerRowVisible());
+    EXPECT_TRUE(grid->footerRowVisible());
+    EXPECT_EQ(grid->footerText(2), "");
+    auto* plain = new TdbStringGridEx(form.get());
+    EXPECT_FALSE(plain->footerRowVisible());
+    plain->setOptions(plain->options() | int(vcl::TGridOption::goFooter));
+    EXPECT_TRUE(plain->footerRowVisible());
 }
 
 // The selected row survives a refresh, and falls back to the last row when the result shrinks.
