@@ -18,6 +18,8 @@ void registerDbControlClasses(QObjectBinding& b);
 void registerGridClasses(QObjectBinding& b);
 // TAForm and TfrmMainVelmo.
 void registerFormClasses(QObjectBinding& b);
+// TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
+void registerMediaPlayerClass(QObjectBinding& b);
 
 // Adds every designer property (Q_PROPERTY declared by a class of the runtime) of `mo` to
 // `cls`, readable and, where the C++ side allows, writable.

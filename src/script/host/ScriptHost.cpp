@@ -7,6 +7,7 @@
 #include "forms/TAForm.h"
 #include "script/engine/ValueOps.h"
 #include "script/host/HostClasses.h"
+#include "script/host/TMediaPlayer.h"
 #include "script/stdlib/StandardLibrary.h"
 
 #ifdef ORV_HAVE_SCRIPT_API
@@ -58,6 +59,11 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
 #ifdef ORV_HAVE_SCRIPT_API
     installScriptApi(registry_);
 #endif
+    host::registerMediaPlayerClass(binding_);
+    ownedPlayer_ = std::make_unique<host::TMediaPlayer>();
+    mediaPlayer_ = ownedPlayer_.get();
+    registry_.addVariable(QStringLiteral("MediaPlayer"), QStringLiteral("TMediaPlayer"),
+                          binding_.wrap(mediaPlayer_.data()));
 }
 
 ScriptHost::~ScriptHost() {
@@ -105,6 +111,10 @@ bool ScriptHost::RunScript(const ScriptHostContext& context) {
     program_ = std::make_unique<ScriptProgram>(&registry_);
     loaded_ = false;
 
+    if (context.mainForm && ownedPlayer_) {
+        // Stays hidden; from now on the form deletes it.
+        ownedPlayer_.release()->setParent(context.mainForm);
+    }
     if (context.mainForm)
         registerForm(context.mainForm);
     for (QWidget* form : context.forms)

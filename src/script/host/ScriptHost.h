@@ -17,6 +17,7 @@
 #include "script/engine/ScriptProgram.h"
 #include "script/engine/ScriptRegistry.h"
 #include "script/host/QObjectBinding.h"
+#include "script/host/TMediaPlayer.h"
 
 #include <QList>
 #include <QPointer>
@@ -71,6 +72,9 @@ public:
     script::ScriptProgram* program() const { return program_.get(); }
     script::ScriptRegistry& registry() { return registry_; }
     host::QObjectBinding& binding() { return binding_; }
+    // The script's MediaPlayer: created hidden with the host, handed to the main form by
+    // RunScript (the form owns it from then on).
+    host::TMediaPlayer* mediaPlayer() const { return mediaPlayer_.data(); }
 
     // ScriptBridge: calls a routine of the loaded program with QVariant arguments (objects as
     // QObject*), writing var parameters back. A run-time error is shown in a message box and
@@ -92,6 +96,8 @@ private:
     bool bridgeInstalled_ = false;
     ScriptBridge* previousBridge_ = nullptr;
     QPointer<QWidget> mainForm_;
+    QPointer<host::TMediaPlayer> mediaPlayer_;
+    std::unique_ptr<host::TMediaPlayer> ownedPlayer_; // until a main form takes it
 };
 
 } // namespace orv

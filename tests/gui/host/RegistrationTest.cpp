@@ -49,7 +49,8 @@ begin
 end.
 )"));
     ASSERT_TRUE(run());
-    EXPECT_EQ(log(), QStringLiteral("orders;5,6;Panel1;TdbEdit;3;Edit1"));
+    // Panel1, Check1, Edit1 and the main form's MediaPlayer.
+    EXPECT_EQ(log(), QStringLiteral("orders;5,6;Panel1;TdbEdit;4;Edit1"));
     EXPECT_EQ(edit->dbField(), QStringLiteral("total"));
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
     EXPECT_EQ(edit->width(), 120);
