@@ -1,9 +1,14 @@
 // orvanta --check: reads the project's files the way start-up does, without showing a window
 // or touching the database, and lists every problem with its place.
 #include "app/Commands.h"
+#include "app/TfrmMySQLLogin.h"
+#include "app/TfrmOptionsVelmo.h"
+#include "app/TfrmVelmoImageViewer.h"
 #include "core/AppState.h"
 #include "core/ProjectLocation.h"
+#include "core/lang/RussianLocale.h"
 #include "db/IniDocument.h"
+#include "db/MySqlConnection.h"
 #include "forms/FormLoader.h"
 #include "script/host/ScriptHost.h"
 
@@ -66,7 +71,8 @@ QList<LoadProblem> checkTablesIni(const QString& path) {
 }
 
 // Script/script.pas compiled against everything a run offers it (the project's forms with
-// their controls, the runtime's classes and functions); nothing runs.
+// their controls, the runtime's own dialogs, the runtime's classes and functions); nothing
+// runs and no window is shown.
 QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
                                const std::vector<std::unique_ptr<TAForm>>& forms) {
     const QString path = folder + QStringLiteral("Script/script.pas");
@@ -76,6 +82,14 @@ QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
     host.registerForm(&mainForm);
     for (const auto& form : forms)
         host.registerForm(form.get());
+    // The same dialogs the run registers, so a script naming them is not reported.
+    MySqlConnection connection;
+    TfrmOptionsVelmo options(IsRussianLocale(), &mainForm);
+    TfrmMySQLLogin login(connection, &mainForm);
+    TfrmVelmoImageViewer imageViewer;
+    for (QWidget* dialog : {static_cast<QWidget*>(&options), static_cast<QWidget*>(&login),
+                            static_cast<QWidget*>(&imageViewer)})
+        host.registerForm(dialog);
     script::ScriptError error;
     if (host.compileOnly(path, &error))
         return {};

@@ -143,6 +143,25 @@ TEST(CheckCommand, CompilesTheExampleScriptsAndPlacesAScriptError) {
     appState() = saved;
 }
 
+TEST(CheckCommand, ScriptNamingTheRuntimeDialogsAndMediaPlayerIsClean) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyFolder(QStringLiteral(ORV_SOURCE_DIR "/examples/addressbook"), dir.path()));
+    QFile script(dir.path() + QStringLiteral("/Script/script.pas"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("begin\n  frmOptionsVelmo.Caption := 'Options';\n"
+                 "  frmMySQLLogin.Caption := 'Login';\n  MediaPlayer.Notify := False;\nend.\n");
+    script.close();
+    const AppState saved = appState();
+    CommandLine cl;
+    cl.command = Command::Check;
+    cl.projectDir = dir.path();
+    testing::internal::CaptureStdout();
+    const int rc = runCheckCommand(cl);
+    const std::string out = testing::internal::GetCapturedStdout();
+    appState() = saved;
+    EXPECT_EQ(rc, 0) << out;
+}
+
 TEST(OrdersExample, ScriptFilesAreIgnoredWhenTheScriptIsNotEnabled) {
     QTemporaryDir dir;
     ASSERT_TRUE(copyFolder(QStringLiteral(ORV_SOURCE_DIR "/examples/orders"), dir.path()));
