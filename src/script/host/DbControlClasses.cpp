@@ -62,6 +62,7 @@ void registerEdits(QObjectBinding& b) {
     dbClass<TdbEditCount>(b, "TdbEditCount", "TEdit", true);
     dbClass<TdbFileToDatabase>(b, "TdbFileToDatabase", "TButtonedEdit", true);
     ScriptClass& memo = dbClass<TdbMemo>(b, "TdbMemo", "TMemo", true);
+    registerMemoLines(b, memo);
     memo.method(QStringLiteral("procedure SaveToFileUTF8(const FileName: string)"),
                 [](NativeCall& c) {
                     QFile f(toString(c.arg(0)));

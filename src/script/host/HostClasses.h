@@ -18,6 +18,8 @@ void registerDbControlClasses(QObjectBinding& b);
 void registerGridClasses(QObjectBinding& b);
 // TAForm and TfrmMainVelmo.
 void registerFormClasses(QObjectBinding& b);
+// TMemoLines (the memo's lines as a live list) and TdbMemo.Lines on `memo`.
+void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
 // TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
 void registerMediaPlayerClass(QObjectBinding& b);
 
