@@ -2,6 +2,7 @@
 // bars). Everything works on the view and its model, so it serves the table grid and the tree
 // alike; the search itself is the grid's own dbExecute.
 #include "script/host/GridCellDelegate.h"
+#include "script/host/GridTextTransfer.h"
 #include "script/host/HostClasses.h"
 
 #include "controls/TdbStringGridEx.h"
@@ -532,6 +533,68 @@ void registerGridProperties(ScriptClass& g, QObjectBinding& b) {
     }
 }
 
+// A one-character argument (a separator); an empty one would make the file unreadable.
+QChar oneChar(const Value& v, const char* what) {
+    const QString s = toString(v);
+    if (s.size() != 1)
+        raiseError(QStringLiteral("EConvertError"),
+                   QStringLiteral("%1 must be one character").arg(QLatin1String(what)));
+    return s.at(0);
+}
+
+void raiseIfFailed(const QString& error) {
+    if (!error.isEmpty())
+        raiseError(QStringLiteral("EFileStreamError"), error);
+}
+
+void registerTextTransfer(ScriptClass& g) {
+    g.method(QStringLiteral("procedure LoadFromTextFile(const FileName: String; Separator: Char = "
+                            "','; MultiLineSeparator: Char = '|'; StartRow: Integer = 0)"),
+             [](NativeCall& c) {
+                 View* v = V(c);
+                 if (!v->model())
+                     return Value();
+                 raiseIfFailed(loadGridFromText(
+                     *v->model(), toString(c.arg(0)), oneChar(c.arg(1), "Separator"),
+                     oneChar(c.arg(2), "MultiLineSeparator"), I(c.arg(3))));
+                 return Value();
+             });
+    g.method(QStringLiteral("procedure SaveToTextFile(const FileName: String; Separator: Char = "
+                            "','; MultiLineSeparator: Char = '|')"),
+             [](NativeCall& c) {
+                 View* v = V(c);
+                 if (!v->model())
+                     return Value();
+                 raiseIfFailed(saveGridToText(*v->model(), toString(c.arg(0)),
+                                              oneChar(c.arg(1), "Separator"),
+                                              oneChar(c.arg(2), "MultiLineSeparator")));
+                 return Value();
+             });
+    g.method(QStringLiteral("procedure SaveToHtml(FileName: String; SaveHeaders: boolean = True; "
+                            "AllRows: boolean = False; CreateStyleSheet: boolean = True; "
+                            "SaveFooter: boolean = False; SaveCaption: boolean = False)"),
+             [](NativeCall& c) {
+                 View* v = V(c);
+                 if (!v->model())
+                     return Value();
+                 HtmlExportOptions o;
+                 o.saveHeaders = toBool(c.arg(1));
+                 o.allRows = toBool(c.arg(2));
+                 o.createStyleSheet = toBool(c.arg(3));
+                 o.saveFooter = toBool(c.arg(4));
+                 o.saveCaption = toBool(c.arg(5));
+                 o.caption = v->property("Caption").toString();
+                 if (auto* gm = qobject_cast<GridModel*>(v->model()))
+                     for (int col = 0; col < gm->columnCount(); ++col)
+                         o.footers << gm->footerText(col);
+                 auto* table = qobject_cast<QTableView*>(v);
+                 raiseIfFailed(saveGridToHtml(*v->model(), toString(c.arg(0)), o, [table](int row) {
+                     return !table || !table->isRowHidden(row);
+                 }));
+                 return Value();
+             });
+}
+
 } // namespace
 
 void registerGridClasses(QObjectBinding& b) {
@@ -546,6 +609,7 @@ void registerGridClasses(QObjectBinding& b) {
     addMetaProperties(grid, TdbStringGridEx::staticMetaObject, b);
     registerGridMembers(grid, b);
     registerGridProperties(grid, b);
+    registerTextTransfer(grid);
 
     ScriptClass& tree =
         r.addClass(QStringLiteral("TdbTreeView"), QStringLiteral("TdbStringGridEx"));
