@@ -1,5 +1,8 @@
 // The grid's text and HTML export and import: a round trip keeps separators, quotes, line
 // breaks and the multi-line character itself; HTML carries the headers and escaped cells.
+#include "HostFixture.h"
+
+#include "controls/TdbStringGridEx.h"
 #include "script/host/GridTextTransfer.h"
 
 #include <QFile>
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace orv;
 using namespace orv::host;
+using namespace orv::test;
 
 namespace {
 
@@ -75,6 +80,37 @@ TEST(GridTextTransfer, HtmlHasHeadersEscapedCellsAndOnlyShownRows) {
     EXPECT_FALSE(html.contains(QStringLiteral("plain"))); // hidden row left out
     EXPECT_TRUE(html.contains(QStringLiteral("<td>3 rows</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<style>")));
+}
+
+using GridScriptTransferTest = HostFixture;
+
+TEST_F(GridScriptTransferTest, ScriptSavesAndLoadsWithDefaultsAndRejectsAnEmptySeparator) {
+    auto* grid = new TdbStringGridEx(form.get());
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setModel(sample(grid));
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    writeScript(QStringLiteral(R"(
+var Log: string;
+begin
+  Form1.Grid1.SaveToTextFile('%1');
+  Form1.Grid1.Cells[0, 0] := 'changed';
+  Form1.Grid1.LoadFromTextFile('%1');
+  Log := Form1.Grid1.Cells[0, 0] + ';' + IntToStr(Form1.Grid1.RowCount);
+  try
+    Form1.Grid1.SaveToTextFile('%1', '');
+  except
+    Log := Log + ';empty separator';
+  end;
+  Form1.Grid1.SaveToHtml('%1.html');
+end.
+)")
+                    .arg(file));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(log(), QStringLiteral("plain;3;empty separator"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readLine().startsWith("plain,two|lines,x"));
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".html")));
 }
 
 } // namespace
