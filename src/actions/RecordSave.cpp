@@ -196,7 +196,7 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
             if (e->dbTable().isEmpty() || e->dbField().isEmpty())
                 continue;
             c.fields << plainField(e->dbField(),
-                                   editSaveValue(e->IsEmpty(), e->text(), e->Value(),
+                                   editSaveValue(e->IsEmpty(), e->vclText(), e->Value(),
                                                  GetFieldType(e->dbTable(), e->dbField()), d));
         } else if (auto* counter = qobject_cast<TdbEditCount*>(w)) {
             if (counter->dbTable().isEmpty())

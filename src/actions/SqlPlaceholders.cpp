@@ -51,7 +51,7 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& val
 namespace {
 
 QString editValue(const TdbEdit& edit, const SqlDialect& d) {
-    QString text = edit.text();
+    QString text = edit.vclText(); // literals only when the mask keeps them
     if (!text.isEmpty()) {
         const QString type = GetFieldType(edit.dbTable(), edit.dbField()).toUpper();
         if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))

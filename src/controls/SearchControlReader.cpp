@@ -61,7 +61,7 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbTable = e->dbTable();
         d.dbField = e->dbField();
         d.dbFilter = e->dbFilter();
-        d.text = e->text();
+        d.text = e->vclText(); // the value text: literals only when the mask keeps them
         d.isEmpty = e->IsEmpty();
         d.hasMask = !e->dbEditMask().isEmpty();
         d.value = e->Value();

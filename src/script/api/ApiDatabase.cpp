@@ -10,9 +10,7 @@
 #include "db/SqlErrorBox.h"
 #include "forms/TAForm.h"
 
-#ifdef ORV_HAVE_ACTIONS
 #include "actions/RecordActions.h"
-#endif
 
 namespace orv::scriptapi {
 
@@ -119,7 +117,6 @@ void installDatabaseFunctions(ScriptRegistry& r) {
                       box->destroy();
                       return Value();
                   });
-#ifdef ORV_HAVE_ACTIONS
     r.addFunction("procedure UpdateDatabase(TableName: string)", [](NativeCall& c) {
         recordActions().FillDictionaries(S(c, 0));
         return Value();
@@ -138,9 +135,6 @@ void installDatabaseFunctions(ScriptRegistry& r) {
                                                      myConnectionOf(c.arg(3)));
                       return Value();
                   });
-#else
-    (void)formArg;
-#endif
 }
 
 } // namespace orv::scriptapi

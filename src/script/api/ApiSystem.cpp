@@ -3,6 +3,7 @@
 // false / 0 instead of pretending.
 #include "script/api/ApiParts.h"
 
+#include "actions/RecordActions.h"
 #include "core/Dialogs.h"
 #include "core/lang/Lang.h"
 
@@ -88,6 +89,11 @@ int messageBoxWithFlags(const QString& text, const QString& caption, std::int64_
 }
 
 void showHint(QWidget* control, const QString& msg, std::int64_t x, std::int64_t y) {
+    // Over the control itself the main form's balloon does the whole job (page, focus, 2 s).
+    if (x == -1 && y == -1 && recordActions().showBalloonHint) {
+        recordActions().showBalloonHint(control, msg);
+        return;
+    }
     // A control directly on a tab page brings that page to the front first.
     if (QWidget* page = control->parentWidget()) {
         for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
