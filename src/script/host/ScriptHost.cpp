@@ -10,9 +10,7 @@
 #include "script/host/TMediaPlayer.h"
 #include "script/stdlib/StandardLibrary.h"
 
-#ifdef ORV_HAVE_SCRIPT_API
 #include "script/api/ScriptApi.h"
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,9 +54,9 @@ QList<QObject*> namedComponents(QWidget* form) {
 ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(registry_) {
     installStandardLibrary();
     host::registerHostClasses(binding_);
-#ifdef ORV_HAVE_SCRIPT_API
     installScriptApi(registry_);
-#endif
+    // Widgets the API hands out (Screen.Forms[i]) keep their form's own class and components.
+    setScriptApiObjectWrapper([this](QObject* object) { return binding_.wrap(object); });
     host::registerMediaPlayerClass(binding_);
     ownedPlayer_ = std::make_unique<host::TMediaPlayer>();
     mediaPlayer_ = ownedPlayer_.get();
@@ -67,6 +65,7 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
 }
 
 ScriptHost::~ScriptHost() {
+    setScriptApiObjectWrapper({});
     if (bridgeInstalled_) {
         setScriptBridge(previousBridge_);
         setSqlExceptionHook({});

@@ -9,6 +9,7 @@
 #include "controls/TdbStringGridEx.h"
 #include "core/AppState.h"
 #include "core/ScriptedDialogs.h"
+#include "db/SchemaCreation.h"
 #include "db/SqliteConnection.h"
 #include "script/host/GridCellDelegate.h"
 
@@ -37,10 +38,12 @@ bool copyFolder(const QString& from, const QString& to) {
     return true;
 }
 
-// Two orders of today: a large unpaid one and a small paid one.
-bool addTodaysOrders(const QString& db) {
+// Two orders of today: a large unpaid one and a small paid one, in a database made from the
+// project's tables.ini (a fresh checkout has no database yet).
+bool addTodaysOrders(const QString& project) {
     SqliteConnection c;
-    if (!c.open(db, true))
+    if (!c.open(project + QStringLiteral("/sqlite.db"), false) ||
+        !CreateMissingTables(c, project + QStringLiteral("/tables.ini")).ok)
         return false;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     return c.execute(QStringLiteral("INSERT INTO statuses (name) VALUES ('Unpaid'), ('Paid')")) &&
@@ -61,7 +64,7 @@ TEST(OrdersExample, ScriptRunsAtStartUpAndItsHandlersWorkHeadless) {
     ASSERT_TRUE(forms.readAll().contains("ScriptEnabled=\"True\""))
         << "the example's script must be enabled";
     forms.close();
-    ASSERT_TRUE(addTodaysOrders(dir.path() + QStringLiteral("/sqlite.db")));
+    ASSERT_TRUE(addTodaysOrders(dir.path()));
 
     const AppState saved = appState();
     ScopedScriptedDialogs dialogs;

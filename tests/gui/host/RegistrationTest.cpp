@@ -124,3 +124,18 @@ begin end.
     edit->setText(QStringLiteral("abc"));
     EXPECT_EQ(log(), QStringLiteral("122"));
 }
+
+TEST_F(RegistrationTest, ScreenFormsKeepTheirOwnClass) {
+    add<TdbEdit>(QStringLiteral("Edit1"));
+    writeScript(QStringLiteral(R"(
+var Log: string; i: Integer;
+begin
+  for i := 0 to Screen.FormCount - 1 do
+    if Screen.Forms[i].Name = 'Form1' then
+      Log := Screen.Forms[i].ClassName + ';' + Screen.Forms[i].FindComponent('Edit1').Name;
+end.
+)"));
+    ASSERT_TRUE(run());
+    // The form's own class (with its components as members), not the bare TAForm.
+    EXPECT_EQ(log(), QStringLiteral("TForm1;Edit1"));
+}
