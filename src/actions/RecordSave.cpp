@@ -159,17 +159,6 @@ void collectPicker(TdbDateTimePicker& picker, TAForm& form, const SqlDialect&, C
     out.fields << plainField(picker.dbField(), save.sql);
 }
 
-QString checkBoxValue(const TdbCheckBox& box) {
-    switch (box.state()) {
-    case vcl::TCheckBoxState::cbChecked:
-        return QStringLiteral("1");
-    case vcl::TCheckBoxState::cbUnchecked:
-        return QStringLiteral("0");
-    default:
-        return QStringLiteral("NULL");
-    }
-}
-
 } // namespace
 
 bool RecordActions::doSave(TdbButton& b, TAForm& f) {
@@ -212,7 +201,7 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
                 c.fields << plainField(m->dbField(), memoSaveValue(m->toPlainText(), d));
         } else if (auto* box = qobject_cast<TdbCheckBox*>(w)) {
             if (!box->dbTable().isEmpty() && !box->dbField().isEmpty())
-                c.fields << plainField(box->dbField(), checkBoxValue(*box));
+                c.fields << plainField(box->dbField(), box->sqlValue());
         } else if (auto* combo = qobject_cast<TdbComboBox*>(w)) {
             if (!combo->dbForeignKeyShort().isEmpty())
                 c.fields << keyField(combo->dbForeignKeyShort(), idSaveValue(combo->dbItemID()));

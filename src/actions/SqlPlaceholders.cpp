@@ -62,17 +62,6 @@ QString editValue(const TdbEdit& edit, const SqlDialect& d) {
     return d.escape(text);
 }
 
-QString checkValue(const TdbCheckBox& box) {
-    switch (box.state()) {
-    case vcl::TCheckBoxState::cbChecked:
-        return QStringLiteral("1");
-    case vcl::TCheckBoxState::cbUnchecked:
-        return QStringLiteral("0");
-    default:
-        return QStringLiteral("NULL");
-    }
-}
-
 QString pickerValue(TdbDateTimePicker& picker, QWidget* form) {
     if (!picker.checked())
         return QStringLiteral("NULL");
@@ -117,7 +106,7 @@ QHash<QString, QString> placeholderValues(QWidget* form) {
         else if (isExactly(w, "TdbStringGridEx"))
             values.insert(key, QString::number(static_cast<TdbStringGridEx*>(w)->dbItemID()));
         else if (auto* box = qobject_cast<TdbCheckBox*>(w))
-            values.insert(key, checkValue(*box));
+            values.insert(key, box->sqlValue());
         else if (auto* p = qobject_cast<TdbDateTimePicker*>(w))
             values.insert(key, pickerValue(*p, form));
         else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w))
