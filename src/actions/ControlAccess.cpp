@@ -1,9 +1,12 @@
 #include "actions/ControlAccess.h"
 
+#include "controls/TdbFileToDatabase.h"
+#include "controls/TdbImageDataBase.h"
 #include "controls/TdbStringGridEx.h"
 #include "forms/TAForm.h"
 
 #include <QMetaObject>
+#include <QPixmap>
 #include <QVariant>
 
 namespace orv {
@@ -114,6 +117,18 @@ void expandTree(QObject* tree, bool expand) {
 
 void runGridSql(TdbStringGridEx& grid) {
     invokeIfPresent(&grid, "dbSQLExecute", "dbSQLExecute()");
+}
+
+void clearStoredPicture(TdbImageDataBase& image) {
+    image.setPicture(QPixmap());
+    image.setdbFileName(QString());
+    image.setdbImageIsChanged(false);
+}
+
+void clearStoredFile(TdbFileToDatabase& file) {
+    file.clear();
+    file.setdbFileName(QString());
+    file.setProperty("orvShownFileName", QString());
 }
 
 } // namespace orv

@@ -14,6 +14,8 @@
 
 namespace orv {
 
+class TdbFileToDatabase;
+class TdbImageDataBase;
 class TdbStringGridEx;
 
 // Every component of `form` (not `form` itself), in creation order.
@@ -44,5 +46,9 @@ void expandTree(QObject* tree, bool expand);
 
 // Runs the grid's own SQL text (dbSQL) into it: the in-grid SQL query, reached by name.
 void runGridSql(TdbStringGridEx& grid);
+
+// Empties a stored picture or file control: nothing shown, no file name, nothing changed.
+void clearStoredPicture(TdbImageDataBase& image);
+void clearStoredFile(TdbFileToDatabase& file);
 
 } // namespace orv

@@ -111,13 +111,9 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
         } else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w)) {
             cal->setDateValue(rtl::Date());
         } else if (auto* image = qobject_cast<TdbImageDataBase*>(w)) {
-            image->setPicture(QPixmap());
-            image->setdbFileName(QString());
-            image->setdbImageIsChanged(false);
+            clearStoredPicture(*image);
         } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
-            file->clear();
-            file->setdbFileName(QString());
-            file->setProperty("orvShownFileName", QString());
+            clearStoredFile(*file);
         } else if (auto* map = qobject_cast<TdbMap*>(w)) {
             map->setProperty("ManyMarkers",
                              !ownTable.isEmpty() &&

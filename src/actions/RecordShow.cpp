@@ -73,13 +73,9 @@ void clearControls(QWidget* form) {
         else if (auto* tree = qobject_cast<TdbTreeView*>(w))
             setTreeItemId(tree, -1);
         else if (auto* image = qobject_cast<TdbImageDataBase*>(w)) {
-            image->setPicture(QPixmap());
-            image->setdbFileName(QString());
-            image->setdbImageIsChanged(false);
+            clearStoredPicture(*image);
         } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
-            file->clear();
-            file->setdbFileName(QString());
-            file->setProperty("orvShownFileName", QString());
+            clearStoredFile(*file);
         } else if (auto* picker = qobject_cast<TdbDateTimePicker*>(w)) {
             picker->Now();
             picker->setChecked(false);
