@@ -69,7 +69,7 @@ public:
     // dbGeneralTable and dbListFields are set. Errors are shown (Not_a_number box, SQL error
     // box after the OnSQLException hook); after an SQL error the grid is empty. Emits
     // dbChanged() after a successful run. Always returns an empty text.
-    Q_INVOKABLE QString dbExecute();
+    Q_INVOKABLE virtual QString dbExecute();
     // Runs the free SELECT in dbSQL and shows its result (see GridSqlRun); dbGeneralTable is
     // taken from the statement when empty. Returns the statement.
     Q_INVOKABLE QString dbSQLExecute();

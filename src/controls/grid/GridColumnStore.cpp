@@ -108,6 +108,49 @@ QString plainText(const GridCell& c) {
 
 void GridColumnStore::append(const GridCell& c) {
     const int row = size_;
+    setBit(nulls_, row, false);
+    switch (storage_) {
+    case Storage::Integer:
+        integers_.push_back(0);
+        break;
+    case Storage::Number:
+    case Storage::DateTime:
+        numbers_.push_back(0.0);
+        break;
+    case Storage::Item:
+        items_.push_back(0);
+        break;
+    case Storage::Text:
+        texts_.emplace_back();
+        break;
+    case Storage::Mixed:
+        setBit(numeric_, row, false);
+        numbers_.push_back(0.0);
+        texts_.emplace_back();
+        break;
+    case Storage::Picture:
+        pictures_.emplace_back();
+        break;
+    case Storage::RowNumber:
+        break;
+    }
+    ++size_;
+    store(row, c);
+}
+
+void GridColumnStore::set(int row, const GridCell& c) {
+    Q_ASSERT(row >= 0 && row < size_);
+    store(row, c);
+}
+
+void GridColumnStore::assignBit(std::vector<quint64>& bits, int row, bool on) {
+    const quint64 mask = quint64(1) << (row & 63);
+    quint64& word = bits[size_t(row) >> 6];
+    word = on ? (word | mask) : (word & ~mask);
+}
+
+void GridColumnStore::store(int row, const GridCell& c) {
+    const size_t r = size_t(row);
     const bool empty = c.kind == GridCell::Kind::Empty;
     const bool numeric = c.kind == GridCell::Kind::Integer || c.kind == GridCell::Kind::Number ||
                          c.kind == GridCell::Kind::DateTime;
@@ -115,39 +158,84 @@ void GridColumnStore::append(const GridCell& c) {
     switch (storage_) {
     case Storage::Integer:
         null = !numeric;
-        integers_.push_back(c.kind == GridCell::Kind::Integer ? c.integer
-                            : numeric                         ? qint64(c.number)
-                                                              : 0);
+        integers_[r] = c.kind == GridCell::Kind::Integer ? c.integer
+                       : numeric                         ? qint64(c.number)
+                                                         : 0;
         break;
     case Storage::Number:
     case Storage::DateTime:
         null = !numeric;
-        numbers_.push_back(c.kind == GridCell::Kind::Integer ? double(c.integer)
-                           : numeric                         ? c.number
-                                                             : 0.0);
+        numbers_[r] = c.kind == GridCell::Kind::Integer ? double(c.integer)
+                      : numeric                         ? c.number
+                                                        : 0.0;
         break;
     case Storage::Item:
         null = c.kind != GridCell::Kind::Item;
-        items_.push_back(null ? 0 : c.item);
+        items_[r] = null ? 0 : c.item;
         break;
     case Storage::Text:
-        texts_.push_back(empty ? QString() : shared(plainText(c)));
+        texts_[r] = empty ? QString() : shared(plainText(c));
         break;
     case Storage::Mixed:
-        setBit(numeric_, row, numeric);
-        numbers_.push_back(c.kind == GridCell::Kind::Integer ? double(c.integer) : c.number);
-        texts_.push_back(numeric || empty ? QString() : shared(plainText(c)));
+        assignBit(numeric_, row, numeric);
+        numbers_[r] = c.kind == GridCell::Kind::Integer ? double(c.integer) : c.number;
+        texts_[r] = numeric || empty ? QString() : shared(plainText(c));
         break;
     case Storage::Picture:
         null = c.kind != GridCell::Kind::Picture;
-        pictures_.push_back(null ? QByteArray() : c.picture);
+        pictures_[r] = null ? QByteArray() : c.picture;
         break;
     case Storage::RowNumber:
         null = false;
         break;
     }
-    setBit(nulls_, row, null);
-    ++size_;
+    assignBit(nulls_, row, null);
+}
+
+namespace {
+
+// Moves the kept entries of `v` down over the dropped ones.
+template <typename T> void compactVector(std::vector<T>& v, const std::vector<bool>& drop) {
+    if (v.empty())
+        return;
+    size_t out = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!drop[i])
+            v[out++] = std::move(v[i]);
+    v.resize(out);
+}
+
+void compactBits(std::vector<quint64>& bits, const std::vector<bool>& drop, int size) {
+    if (bits.empty())
+        return;
+    std::vector<quint64> kept((size_t(size) + 63) / 64, 0);
+    int out = 0;
+    for (int i = 0; i < size; ++i) {
+        if (drop[size_t(i)])
+            continue;
+        if ((bits[size_t(i) >> 6] >> (i & 63)) & 1u)
+            kept[size_t(out) >> 6] |= quint64(1) << (out & 63);
+        ++out;
+    }
+    kept.resize((size_t(out) + 63) / 64);
+    bits = std::move(kept);
+}
+
+} // namespace
+
+void GridColumnStore::removeRows(const std::vector<bool>& drop) {
+    Q_ASSERT(drop.size() == size_t(size_));
+    compactBits(nulls_, drop, size_);
+    compactBits(numeric_, drop, size_);
+    compactVector(integers_, drop);
+    compactVector(numbers_, drop);
+    compactVector(items_, drop);
+    compactVector(texts_, drop);
+    compactVector(pictures_, drop);
+    int kept = 0;
+    for (bool d : drop)
+        kept += d ? 0 : 1;
+    size_ = kept;
 }
 
 GridCell GridColumnStore::cell(int row) const {

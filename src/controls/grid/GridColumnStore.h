@@ -50,6 +50,11 @@ public:
     // column, say) is converted the way it would show: numbers to numbers, anything else to
     // its text; a picture in a non-picture column is kept empty.
     void append(const GridCell& cell);
+    // Replaces the cell of `row` (below size()) with the same conversion as append().
+    void set(int row, const GridCell& cell);
+    // Removes every row whose entry in `drop` (size() entries) is true; the others keep their
+    // order and move down.
+    void removeRows(const std::vector<bool>& drop);
 
     bool isNull(int row) const { return (nulls_[size_t(row) >> 6] >> (row & 63)) & 1u; }
     // Typed reads; each is valid only for the storage named and a row below size().
@@ -70,6 +75,9 @@ public:
 
 private:
     void setBit(std::vector<quint64>& bits, int row, bool on);
+    static void assignBit(std::vector<quint64>& bits, int row, bool on);
+    // Writes `c` into slot `row` of an array that already holds it (append() grows first).
+    void store(int row, const GridCell& c);
     QString shared(const QString& text);
 
     Storage storage_;

@@ -1,5 +1,6 @@
 #include "controls/grid/GridModel.h"
 
+#include "controls/grid/GridCellInput.h"
 #include "controls/grid/GridSorter.h"
 #include "core/rtl/RtlDateTime.h"
 #include "query/GridFooters.h"
@@ -42,8 +43,12 @@ void GridModel::setColumns(const QList<GridColumn>& columns) {
         stores_.emplace_back(GridColumnStore::storageFor(c.binding.FieldType));
     ids_.clear();
     parentIds_.clear();
+    levels_.clear();
     order_.clear();
+    committed_ = 0;
     footerTexts_ = QStringList(columns.size(), QString());
+    footerValues_ = QList<std::optional<double>>(columns.size());
+    footersDirty_ = false;
     textCache_.clear();
     pictureCache_.clear();
     endResetModel();
@@ -60,8 +65,12 @@ void GridModel::clearRows() {
         s.clear();
     ids_.clear();
     parentIds_.clear();
+    levels_.clear();
     order_.clear();
+    committed_ = 0;
     footerTexts_ = QStringList(columns_.size(), QString());
+    footerValues_ = QList<std::optional<double>>(columns_.size());
+    footersDirty_ = false;
     textCache_.clear();
     pictureCache_.clear();
     endResetModel();
@@ -100,6 +109,8 @@ void GridModel::resetSortState() {
 void GridModel::appendId(qint64 id, qint64 parentId) {
     ids_.push_back(id);
     parentIds_.push_back(parentId);
+    if (!levels_.empty())
+        levels_.push_back(0);
 }
 
 void GridModel::reserveRows(int rows) {
@@ -112,17 +123,22 @@ void GridModel::reserveRows(int rows) {
 
 void GridModel::commitRows() {
     const int total = int(ids_.size());
-    const int shown = int(order_.size());
     for ([[maybe_unused]] const GridColumnStore& s : stores_)
         Q_ASSERT(s.size() == total);
-    if (total == shown)
+    if (total == committed_)
         return;
-    beginInsertRows(QModelIndex(), shown, total - 1);
-    for (int r = shown; r < total; ++r)
+    const int shown = int(order_.size());
+    beginInsertRows(QModelIndex(), shown, shown + (total - committed_) - 1);
+    for (int r = committed_; r < total; ++r)
         order_.push_back(r);
+    committed_ = total;
     endInsertRows();
+    forgetSortOrder(); // the new rows are not in order
+}
+
+void GridModel::forgetSortOrder() {
     if (sortColumn_ >= 0) {
-        sortColumn_ = -1; // the new rows are not in order
+        sortColumn_ = -1;
         Q_EMIT sortIndicatorChanged(-1, sortOrder_);
     }
 }
@@ -244,11 +260,48 @@ bool GridModel::footerRowShown() const {
 }
 
 QString GridModel::footerText(int c) const {
+    if (footersDirty_)
+        computeFooters();
     return c >= 0 && c < footerTexts_.size() ? footerTexts_[c] : QString();
 }
 
+std::optional<double> GridModel::footerValue(int c) const {
+    if (footersDirty_)
+        computeFooters();
+    return c >= 0 && c < footerValues_.size() ? footerValues_[c] : std::nullopt;
+}
+
+void GridModel::setFooterValue(int c, double value) {
+    if (c < 0 || c >= gridColumnCount())
+        return;
+    if (footersDirty_)
+        computeFooters();
+    const GridColumn& col = columns_[c];
+    const QString mask =
+        col.binding.FieldType == QLatin1String("CURRENCY") ? col.binding.NumberFormat : QString();
+    footerValues_[c] = value;
+    footerTexts_[c] = orv::footerText(col.footer, value, mask, fs_);
+    Q_EMIT footersChanged();
+}
+
 void GridModel::updateFooters() {
+    computeFooters();
+    Q_EMIT footersChanged();
+}
+
+// Rows or cells changed: the footers are computed again when next read, so a script adding
+// rows one by one does not recompute them per row.
+void GridModel::markFootersDirty() {
+    if (footersDirty_)
+        return;
+    footersDirty_ = true;
+    Q_EMIT footersChanged();
+}
+
+void GridModel::computeFooters() const {
+    footersDirty_ = false;
     footerTexts_ = QStringList(columns_.size(), QString());
+    footerValues_ = QList<std::optional<double>>(columns_.size());
     for (int c = 0; c < gridColumnCount(); ++c) {
         const GridColumn& col = columns_[c];
         if (col.footer.formula == FooterFormula::None && col.footer.textBefore.isEmpty() &&
@@ -263,10 +316,9 @@ void GridModel::updateFooters() {
         const QString mask = col.binding.FieldType == QLatin1String("CURRENCY")
                                  ? col.binding.NumberFormat
                                  : QString();
-        footerTexts_[c] =
-            orv::footerText(col.footer, footerValue(col.footer.formula, cells), mask, fs_);
+        footerValues_[c] = orv::footerValue(col.footer.formula, cells);
+        footerTexts_[c] = orv::footerText(col.footer, footerValues_[c], mask, fs_);
     }
-    Q_EMIT footersChanged();
 }
 
 // --- memory -----------------------------------------------------------------------------------
@@ -375,6 +427,196 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// --- editing ----------------------------------------------------------------------------------
+
+bool GridModel::insertRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count <= 0 || row < 0 || row > rowCount())
+        return false;
+    commitRows();
+    const int first = int(ids_.size());
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    for (GridColumnStore& s : stores_)
+        for (int i = 0; i < count; ++i)
+            s.append(GridCell{});
+    std::vector<int> added(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        appendId(-1);
+        added[size_t(i)] = first + i;
+    }
+    order_.insert(order_.begin() + row, added.begin(), added.end());
+    committed_ = int(ids_.size());
+    endInsertRows();
+    forgetSortOrder();
+    markFootersDirty();
+    return true;
+}
+
+bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count <= 0 || row < 0 || row + count > rowCount())
+        return false;
+    commitRows();
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    std::vector<bool> drop(ids_.size(), false);
+    for (int r = row; r < row + count; ++r)
+        drop[size_t(order_[size_t(r)])] = true;
+    order_.erase(order_.begin() + row, order_.begin() + row + count);
+    // New index of every kept storage row; the view order follows it.
+    std::vector<int> newIndex(ids_.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < drop.size(); ++i)
+        if (!drop[i])
+            newIndex[i] = next++;
+    for (int& s : order_)
+        s = newIndex[size_t(s)];
+    for (GridColumnStore& s : stores_)
+        s.removeRows(drop);
+    auto compact = [&drop](auto& v) {
+        if (v.empty())
+            return;
+        size_t out = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!drop[i])
+                v[out++] = v[i];
+        v.resize(out);
+    };
+    compact(ids_);
+    compact(parentIds_);
+    compact(levels_);
+    committed_ = int(ids_.size());
+    // Both caches are keyed by storage row, which just moved.
+    textCache_.clear();
+    pictureCache_.clear();
+    endRemoveRows();
+    markFootersDirty();
+    return true;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return false;
+    const int row = index.row(), c = index.column();
+    const int storage = order_[size_t(row)];
+    if (role == RecordIdRole || (role == Qt::EditRole && c == keyColumn())) {
+        bool ok = false;
+        const qint64 id = value.isValid() ? value.toLongLong(&ok) : -1;
+        ids_[size_t(storage)] = ok ? id : -1;
+        Q_EMIT dataChanged(this->index(row, 0), this->index(row, keyColumn()));
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    GridColumnStore& store = stores_[size_t(c)];
+    if (store.storage() == GridColumnStore::Storage::RowNumber)
+        return false;
+    store.set(storage, gridCellFromVariant(value, columns_[c], fs_));
+    const quint64 key = cacheKey(storage, c);
+    textCache_.remove(key);
+    pictureCache_.remove(key);
+    if (c == sortColumn_)
+        forgetSortOrder();
+    Q_EMIT dataChanged(index, index);
+    markFootersDirty();
+    return true;
+}
+
+bool GridModel::insertColumns(int column, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count <= 0 || column < 0 || column > gridColumnCount())
+        return false;
+    // Without grid columns the model shows no column at all, so the key column appears too.
+    const bool reset = columns_.isEmpty();
+    if (reset)
+        beginResetModel();
+    else
+        beginInsertColumns(QModelIndex(), column, column + count - 1);
+    GridColumnBinding text;
+    text.FieldType = QStringLiteral("TEXT");
+    for (int i = 0; i < count; ++i) {
+        GridColumnStore store(GridColumnStore::Storage::Text);
+        store.reserve(int(ids_.size()));
+        for (size_t r = 0; r < ids_.size(); ++r)
+            store.append(GridCell{});
+        stores_.insert(stores_.begin() + column + i, std::move(store));
+        columns_.insert(column + i, GridColumn::fromBinding(text));
+    }
+    footerTexts_.insert(column, count, QString());
+    footerValues_.insert(column, count, std::nullopt);
+    if (sortColumn_ >= column)
+        sortColumn_ += count;
+    if (userSort_ && userSort_->first >= column)
+        userSort_->first += count;
+    textCache_.clear(); // keyed by column, which just moved
+    pictureCache_.clear();
+    if (reset)
+        endResetModel();
+    else
+        endInsertColumns();
+    return true;
+}
+
+bool GridModel::removeColumns(int column, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count <= 0 || column < 0 || column + count > gridColumnCount())
+        return false;
+    const bool reset = count == gridColumnCount(); // the key column goes with the last one
+    if (reset)
+        beginResetModel();
+    else
+        beginRemoveColumns(QModelIndex(), column, column + count - 1);
+    stores_.erase(stores_.begin() + column, stores_.begin() + column + count);
+    columns_.remove(column, count);
+    footerTexts_.remove(column, count);
+    footerValues_.remove(column, count);
+    if (sortColumn_ >= column + count)
+        sortColumn_ -= count;
+    else if (sortColumn_ >= column)
+        forgetSortOrder();
+    if (userSort_ && userSort_->first >= column + count)
+        userSort_->first -= count;
+    else if (userSort_ && userSort_->first >= column)
+        userSort_.reset();
+    textCache_.clear();
+    pictureCache_.clear();
+    if (reset)
+        endResetModel();
+    else
+        endRemoveColumns();
+    return true;
+}
+
+int GridModel::rowLevel(int row) const {
+    if (row < 0 || row >= rowCount() || levels_.empty())
+        return 0;
+    return levels_[size_t(order_[size_t(row)])];
+}
+
+void GridModel::setRowLevel(int row, int level) {
+    if (row < 0 || row >= rowCount())
+        return;
+    if (levels_.empty()) {
+        if (level == 0)
+            return;
+        levels_.assign(ids_.size(), 0);
+    }
+    levels_[size_t(order_[size_t(row)])] = qMax(0, level);
+    Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
+void GridModel::setViewRows(const std::vector<int>& storageRows) {
+    commitRows();
+    beginResetModel();
+    std::vector<bool> seen(ids_.size(), false);
+    order_.clear();
+    order_.reserve(storageRows.size());
+    for (int s : storageRows) {
+        if (s < 0 || size_t(s) >= seen.size() || seen[size_t(s)])
+            continue;
+        seen[size_t(s)] = true;
+        order_.push_back(s);
+    }
+    forgetSortOrder();
+    endResetModel();
+    markFootersDirty();
 }
 
 } // namespace orv

@@ -13,10 +13,16 @@
 //   rows loaded --finishLoading()--> footers computed, user sort re-applied (KeepUserSort)
 //   any state --clear()--> empty; --clearRows()--> columns, no rows
 //
+// Editing: insertRows() appends empty storage rows and places them in the view order;
+// removeRows() drops the storage rows behind the view rows (the rest move down); setData()
+// replaces one typed cell or a row's record id. Footers are recomputed on the next read after
+// any change of rows or cells.
+//
 // Invariants:
-//  1. every column store and ids_/parentIds_ hold the same number of storage rows;
-//  2. order_ is a permutation of the first order_.size() storage rows (rows past it are being
-//     loaded and are not yet announced to views);
+//  1. every column store and ids_/parentIds_ hold the same number of storage rows; levels_ is
+//     empty (every row at level 0) or holds one entry per storage row;
+//  2. order_ holds distinct storage rows below committed_ (setViewRows may leave some out);
+//     storage rows from committed_ on are being loaded and are not yet announced to views;
 //  3. sortColumn_ >= 0 only while order_ is sorted by that column in sortOrder_.
 #pragma once
 
@@ -81,6 +87,14 @@ public:
     int firstRowOfId(qint64 id) const;
     // Storage row behind view row `row`.
     int storageRow(int row) const { return order_[size_t(row)]; }
+    // Rows held, shown or not.
+    int storageRowCount() const { return int(ids_.size()); }
+    // The view shows exactly these storage rows in this order (rows left out are hidden and
+    // not counted by rowCount(); out-of-range or repeated entries are skipped). Forgets the sort.
+    void setViewRows(const std::vector<int>& storageRows);
+    // Tree level of view row `row` (0 = top level; 0 for a row that does not exist).
+    int rowLevel(int row) const;
+    void setRowLevel(int row, int level);
     // Record and parent ids by storage row (the tree builds its TreeIndex from these).
     const std::vector<qint64>& storageIds() const { return ids_; }
     const std::vector<qint64>& storageParentIds() const { return parentIds_; }
@@ -108,6 +122,12 @@ public:
     bool footerRowShown() const;
     // The footer text of grid column `c` as of the last finishLoading()/updateFooters().
     QString footerText(int c) const;
+    // The footer's computed value (or the value last written by setFooterValue since the
+    // last computation); empty when the column has no value.
+    std::optional<double> footerValue(int c) const;
+    // Shows `value` as column c's footer value (formatted as a computed one would be) until
+    // the footers are next computed.
+    void setFooterValue(int c, double value);
     void updateFooters();
 
     // --- memory ---------------------------------------------------------------------------
@@ -123,6 +143,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Inserts `count` empty rows before view row `row` (rowCount() appends): every cell empty,
+    // record id -1, level 0. Pending loaded rows are announced first.
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    // Removes view rows row..row+count-1 and the storage rows behind them.
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    // Qt::EditRole on a grid column: the cell's value, converted as gridCellFromVariant does
+    // (an invalid QVariant empties it); Qt::EditRole on the key column or RecordIdRole on any
+    // column: the row's record id. False for row-number columns and other roles.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Inserts plain text columns (FieldType "TEXT", empty cells) before grid column `column`
+    // (gridColumnCount() appends); the key column stays last.
+    bool insertColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
 
 Q_SIGNALS:
     // The sorted column (-1: none) or its direction changed; the view moves its indicator.
@@ -134,13 +167,20 @@ private:
     QVariant pictureAt(int storage, int c) const;
     void resetSortState();
     void permute(std::vector<int> newOrder);
+    void forgetSortOrder();
+    void markFootersDirty();
+    void computeFooters() const;
 
     QList<GridColumn> columns_;
     std::vector<GridColumnStore> stores_;
     std::vector<qint64> ids_;
     std::vector<qint64> parentIds_;
+    std::vector<int> levels_;
     std::vector<int> order_;
-    QStringList footerTexts_;
+    int committed_ = 0;
+    mutable QStringList footerTexts_;
+    mutable QList<std::optional<double>> footerValues_;
+    mutable bool footersDirty_ = false;
     FormatSettings fs_;
 
     int sortColumn_ = -1;
