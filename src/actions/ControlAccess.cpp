@@ -120,15 +120,12 @@ void runGridSql(TdbStringGridEx& grid) {
 }
 
 void clearStoredPicture(TdbImageDataBase& image) {
-    image.setPicture(QPixmap());
-    image.setdbFileName(QString());
+    image.Clear();
     image.setdbImageIsChanged(false);
 }
 
 void clearStoredFile(TdbFileToDatabase& file) {
-    file.clear();
-    file.setdbFileName(QString());
-    file.setProperty("orvShownFileName", QString());
+    file.ClearEx();
 }
 
 } // namespace orv

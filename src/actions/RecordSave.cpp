@@ -67,23 +67,6 @@ QString copiedPath(const QString& fileName, const QString& copyTo) {
     return target.storedPath;
 }
 
-// Whether the file control's content differs from what was shown: the control's own flag
-// when it has one, else a name that changed since the record was shown.
-bool fileChanged(const TdbFileToDatabase& file) {
-    const QVariant flag = file.property("dbFileIsChanged");
-    if (flag.isValid())
-        return flag.toBool();
-    return file.dbFileName() != file.property("orvShownFileName").toString();
-}
-
-QByteArray pictureBytes(const QPixmap& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 struct Collected {
     QList<SaveField> fields;
     SqlParams params;
@@ -106,7 +89,7 @@ void collectPicture(TdbImageDataBase& image, bool insert, bool closing, const Sq
     for (const SaveField& f : fields) {
         if (!f.blob)
             continue;
-        out.params.append(SqlParam{f.value.mid(1), pictureBytes(image.picture())});
+        out.params.append(SqlParam{f.value.mid(1), image.encodedPicture()});
         if (closing)
             image.setPicture(QPixmap());
     }
@@ -118,7 +101,7 @@ void collectFile(TdbFileToDatabase& file, bool insert, const SqlDialect& d, Coll
     state.picture = false;
     state.storage = storageOf(file.dbType());
     state.field = file.dbField();
-    state.changed = fileChanged(file);
+    state.changed = file.dbFileIsChanged();
     if (state.storage == StorageKind::LinkFile && (insert || state.changed))
         file.setdbFileName(copiedPath(file.dbFileName(), file.dbCopyTo()));
     state.fileName = file.dbFileName();

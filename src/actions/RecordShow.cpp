@@ -15,6 +15,7 @@
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/TdbTreeView.h"
+#include "controls/pictures/StoredLink.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
 #include "core/lang/Lang.h"
@@ -269,18 +270,12 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
                     if (i < 0 || rs->value(i).isNull() ||
                         rs->value(i).kind() != SqlValue::Kind::Blob)
                         continue;
-                    QPixmap picture;
-                    picture.loadFromData(rs->value(i).toBytes());
-                    image->setPicture(picture);
                     image->setdbFileName(fileName);
+                    image->LoadPictureFromStream(rs->value(i).toBytes());
                 } else if (!fileName.isEmpty()) {
-                    QString path = fileName;
-                    const bool relative = path.startsWith(QLatin1Char('\\')) &&
-                                          !path.startsWith(QLatin1String("\\\\"));
-                    if (!image->dbCopyTo().isEmpty() && relative)
-                        path = QFileInfo(appState().DatabaseFile).absolutePath() + path;
+                    // A link starting with one backslash lies beside the database.
                     image->setdbFileName(fileName);
-                    image->setPicture(QPixmap(storedPathToNative(path)));
+                    image->LoadPictureFromFile(resolveStoredLink(fileName));
                 }
                 image->setdbImageIsChanged(false);
             } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
@@ -290,13 +285,12 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
                     continue;
                 const QString stored = rs->value(i).toText();
                 file->setdbFileName(stored);
-                file->setProperty("orvShownFileName", stored);
                 file->setText(file->dbType() == vcl::TTypeFileDatabase::tflLinkFolder
                                   ? stored
-                                  : QFileInfo(storedPathToNative(stored)).fileName());
-                file->setProperty("dbID", id);
-                if (file->openButton())
-                    file->openButton()->setEnabled(true);
+                                  : storedFileNamePart(stored));
+                file->setdbID(int(id));
+                file->setdbFileIsChanged(false);
+                file->rightButtonAction()->setEnabled(true);
             } else if (auto* map = qobject_cast<TdbMap*>(w)) {
                 if (showMapRecord)
                     showMapRecord(*map, mainTable, id);

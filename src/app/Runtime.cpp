@@ -5,6 +5,7 @@
 #include "app/TfrmOptionsVelmo.h"
 #include "app/TfrmVelmoImageViewer.h"
 #include "controls/GridLayoutBinding.h"
+#include "controls/pictures/DesktopLauncher.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ProjectLocation.h"
@@ -50,6 +51,10 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     options.setMenuVisibilitySink(
         [&main](const MenuVisibility& v) { main.applyMenuVisibility(v); });
     main.onSettings = [&options] { options.exec(); };
+    // A stored picture's preview opens in the main form's picture viewer.
+    desktopLauncher().showPicture = [&main](const QPixmap& p) {
+        main.imageViewer().ShowImageViewer(p);
+    };
 
     StartupHooks hooks;
     hooks.showMySqlLogin = [&login](TfrmMainVelmo&, ConnectionSettings& fields) {

@@ -1,5 +1,6 @@
 #include "controls/PictureBox.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 namespace orv {
@@ -7,10 +8,25 @@ namespace orv {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QPixmap& picture) {
+    setPicture(picture, QByteArray());
+}
+
+void PictureBox::setPicture(const QPixmap& picture, const QByteArray& bytes) {
     picture_ = picture;
+    pictureBytes_ = picture.isNull() ? QByteArray() : bytes;
     if (autoSize_ && !picture_.isNull())
         resize(picture_.size());
     update();
+}
+
+QByteArray PictureBox::encodedPicture() const {
+    if (picture_.isNull() || !pictureBytes_.isEmpty())
+        return pictureBytes_;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture_.save(&buffer, "PNG");
+    return bytes;
 }
 
 void PictureBox::setStretch(bool on) {

@@ -19,8 +19,15 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     const QPixmap& picture() const { return picture_; }
-    // Shows `picture` (a null pixmap clears it); AutoSize resizes the control to it.
+    // Shows `picture` (a null pixmap clears it); AutoSize resizes the control to it. The
+    // picture has no file bytes of its own: encodedPicture() encodes it as PNG.
     void setPicture(const QPixmap& picture);
+    // Shows `picture` decoded from `bytes` (a picture file's content), which encodedPicture()
+    // then gives back unchanged, so a stored or exported picture keeps its own format.
+    void setPicture(const QPixmap& picture, const QByteArray& bytes);
+    // The bytes of a file of the picture on show: the bytes it was decoded from when it has
+    // them, else the picture encoded as PNG; empty when nothing is shown.
+    QByteArray encodedPicture() const;
 
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
@@ -43,6 +50,7 @@ protected:
 
 private:
     QPixmap picture_;
+    QByteArray pictureBytes_;
     bool stretch_ = false;
     bool proportional_ = false;
     bool center_ = false;

@@ -1,5 +1,7 @@
 #include "controls/TdbImage.h"
+#include "controls/pictures/PictureFormat.h"
 #include "core/AppState.h"
+#include "db/StoredPath.h"
 
 #include <QDir>
 
@@ -18,6 +20,17 @@ void TdbImage::setdbFileName(const QString& fileName) {
     if (QDir::isRelativePath(path))
         path = appState().ProjectFolder + path;
     setPicture(QPixmap(path));
+}
+
+bool TdbImage::LoadPicture(const QString& fileName) {
+    QString path = storedPathToNative(fileName);
+    if (QDir::isRelativePath(path))
+        path = QDir(appState().ProjectFolder).filePath(path);
+    const LoadedPicture loaded = readPictureFile(path);
+    if (loaded.isNull())
+        return false;
+    setPicture(loaded.pixmap, loaded.bytes);
+    return true;
 }
 
 } // namespace orv

@@ -21,6 +21,11 @@ public:
     QString dbFileName() const { return fileName_; }
     void setdbFileName(const QString& fileName);
 
+    // Shows the picture file `fileName` (either separator; a relative name is taken from the
+    // project folder), read as the format its extension names. A missing file, another
+    // extension or content that does not decode changes nothing. Returns whether it loaded.
+    Q_INVOKABLE bool LoadPicture(const QString& fileName);
+
 private:
     QString fileName_;
 };

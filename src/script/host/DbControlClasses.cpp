@@ -240,10 +240,14 @@ void registerFormClasses(QObjectBinding& b) {
     b.mapClass(QStringLiteral("orv::TfrmMainVelmo"), QStringLiteral("TfrmMainVelmo"));
 }
 
+// PictureClasses.cpp: the members of the picture and file controls and TEditButton.
+void registerPictureMembers(QObjectBinding& b);
+
 void registerDbControlClasses(QObjectBinding& b) {
     registerEdits(b);
     registerButtonsAndChoices(b);
     registerContainers(b);
+    registerPictureMembers(b);
 }
 
 } // namespace orv::host
