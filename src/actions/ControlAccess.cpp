@@ -108,11 +108,10 @@ void deleteTreeRecord(QObject* tree, qint64 id) {
 }
 
 void expandTree(QObject* tree, bool expand) {
-    // QTreeView's expandAll/collapseAll are slots, so they are found by name too.
     if (expand)
-        invokeIfPresent(tree, "expandAll", "expandAll()");
+        invokeIfPresent(tree, "ExpandAll", "ExpandAll()");
     else
-        invokeIfPresent(tree, "collapseAll", "collapseAll()");
+        invokeIfPresent(tree, "CollapseToSelection", "CollapseToSelection()");
 }
 
 void runGridSql(TdbStringGridEx& grid) {

@@ -4,8 +4,7 @@
 // separate windows, so the main form's components never include another form's controls), in
 // depth-first creation order. Names compare without letter case, as the designer's lookup does.
 //
-// The tree control's record operations are reached by name through Qt's meta-object system:
-// the tree is built by a later issue and answers -1 / does nothing until then.
+// The tree control's record operations are reached by name through Qt's meta-object system.
 #pragma once
 
 #include <QList>
@@ -36,7 +35,8 @@ bool isExactly(const QObject* object, const char* className);
 // The project form (TAForm) a control sits on, or none.
 QWidget* ownerForm(const QWidget* control);
 
-// Tree operations by name (-1 / no effect until the tree offers them).
+// Tree operations by name. expandTree(tree, false) collapses every node, then shows the
+// selected row with its children.
 qint64 treeItemId(QObject* tree);
 void setTreeItemId(QObject* tree, qint64 id);
 QString treeTableName(QObject* tree);

@@ -136,7 +136,13 @@ void RecordActions::SetLinkedComboBoxValue(TdbComboBox* combo, qint64 id) {
 
 void RecordActions::FillDictionaries(const QString& tableName) {
     for (TAForm* form : allForms()) {
-        for (QWidget* w : formComponents(form)) {
+        // A reload may replace child widgets of its control (a grid's input-line editors):
+        // those gone by the time their turn comes are skipped.
+        const QList<QWidget*> components = formComponents(form);
+        const QList<QPointer<QWidget>> guarded(components.cbegin(), components.cend());
+        for (QWidget* w : guarded) {
+            if (!w)
+                continue;
             if (isExactly(w, "TdbStringGridEx")) {
                 auto* grid = static_cast<TdbStringGridEx*>(w);
                 if (tableName.isEmpty() || !form->isVisible() ||

@@ -24,7 +24,7 @@ QList<LayoutTarget> targetsOf(const QList<QWidget*>& forms) {
         if (!form)
             continue;
         for (QAbstractItemView* v : form->findChildren<QAbstractItemView*>()) {
-            if (!qobject_cast<TdbStringGridEx*>(v) && !qobject_cast<TdbTreeView*>(v))
+            if (!qobject_cast<TdbStringGridEx*>(v))
                 continue;
             if (GridSearchRun::formOf(v) == form)
                 out << LayoutTarget{form, v};
@@ -33,26 +33,18 @@ QList<LayoutTarget> targetsOf(const QList<QWidget*>& forms) {
     return out;
 }
 
-QHeaderView* headerOf(QAbstractItemView* v) {
-    if (auto* grid = qobject_cast<TdbStringGridEx*>(v))
-        return grid->horizontalHeader();
-    return static_cast<TdbTreeView*>(v)->header();
-}
-
 GridLayout recordOf(const LayoutTarget& t) {
     GridLayout g;
     g.formName = t.form->objectName();
     g.gridName = t.view->objectName();
-    if (auto* grid = qobject_cast<TdbStringGridEx*>(t.view)) {
-        g.columnCount = grid->columnCount();
-        g.widths = grid->columnWidths();
-        g.used = grid->dbIfUsed();
-    } else {
-        QHeaderView* header = headerOf(t.view);
-        g.columnCount = header->count();
-        for (int c = 0; c < header->count(); ++c)
-            g.widths << header->sectionSize(c);
-        g.used = t.view->property("dbIfUsed").toBool();
+    auto* grid = static_cast<TdbStringGridEx*>(t.view);
+    g.columnCount = grid->columnCount();
+    g.widths = grid->columnWidths();
+    g.used = grid->dbIfUsed();
+    // A tree has no key column: its layout counts only the columns it shows.
+    if (qobject_cast<TdbTreeView*>(grid) && g.columnCount > 0) {
+        --g.columnCount;
+        g.widths.removeLast();
     }
     return g;
 }
@@ -67,12 +59,13 @@ void restoreGridLayouts(const QList<QWidget*>& forms) {
     RestoreGridLayouts(records);
     for (int i = 0; i < targets.size(); ++i) {
         const GridLayout& g = records[i];
-        auto* grid = qobject_cast<TdbStringGridEx*>(targets[i].view);
-        if (grid && g.columnsToAdd > 0)
-            grid->appendTextColumns(g.columnsToAdd);
-        QHeaderView* header = headerOf(targets[i].view);
+        auto* grid = static_cast<TdbStringGridEx*>(targets[i].view);
+        const bool tree = qobject_cast<TdbTreeView*>(grid) != nullptr;
+        if (g.columnsToAdd > 0)
+            grid->appendTextColumns(g.columnsToAdd + (tree ? 1 : 0));
+        QHeaderView* header = grid->horizontalHeader();
         for (int c = 0; c < header->count() && c < g.widths.size(); ++c) {
-            const bool key = grid && c == grid->columnCount() - 1;
+            const bool key = c == grid->columnCount() - 1;
             if (g.widths[c] >= 0 && !key)
                 header->resizeSection(c, g.widths[c]);
         }

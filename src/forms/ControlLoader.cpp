@@ -7,7 +7,6 @@
 #include "controls/TdbPageControl.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/TdbTabSheet.h"
-#include "controls/TdbTreeView.h"
 #include "forms/AttributeSyntax.h"
 #include "forms/ControlCatalog.h"
 #include "forms/TAForm.h"
@@ -166,9 +165,6 @@ void ControlLoader::afterOwnAttributes(QWidget* w, const QDomElement& el) {
     } else if (auto* grid = qobject_cast<TdbStringGridEx*>(w)) {
         applyGridColors(grid, grid->SelectionColor(), grid->HighlightedTextColor(),
                         grid->InactiveSelectionColor());
-    } else if (auto* tree = qobject_cast<TdbTreeView*>(w)) {
-        applyGridColors(tree, tree->SelectionColor(), tree->HighlightedTextColor(),
-                        tree->InactiveSelectionColor());
     } else if (auto* map = qobject_cast<TdbMap*>(w)) {
         // The start position changes only when both coordinates are numbers with a point.
         const auto lat = parseVclFloat(el.attribute(QStringLiteral("DefaultLatitude")));

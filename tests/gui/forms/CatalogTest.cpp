@@ -60,9 +60,9 @@ TEST(ControlCatalog, EveryClassHasItsEventNameProperties) {
             EXPECT_EQ(w->property(name.constData()), QVariant(QString())) << c.element;
         }
     }
-    // The tree has no editing events; the grid has no expansion.
+    // The tree is a grid (it inherits the grid's event properties); the grid has no expansion.
     QWidget* tree = findControlClass(QStringLiteral("TdbTreeView"))->create(&form);
-    EXPECT_LT(tree->metaObject()->indexOfProperty("dbOnInputAccept"), 0);
+    EXPECT_TRUE(tree->inherits("orv::TdbStringGridEx"));
     QWidget* grid = findControlClass(QStringLiteral("TdbStringGrid"))->create(&form);
     EXPECT_LT(grid->metaObject()->indexOfProperty("dbOnExpand"), 0);
 }

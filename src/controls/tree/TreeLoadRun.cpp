@@ -1,0 +1,199 @@
+#include "controls/tree/TreeLoadRun.h"
+
+#include "controls/GridSearchRun.h"
+#include "controls/TdbTreeView.h"
+#include "controls/grid/GridLoader.h"
+#include "controls/grid/GridModel.h"
+#include "controls/grid/TreeIndex.h"
+#include "core/AppState.h"
+#include "core/FormatSettings.h"
+#include "core/lang/Lang.h"
+#include "db/DatabaseSession.h"
+#include "db/DictionaryItems.h"
+#include "db/SqlErrorBox.h"
+#include "query/BindingNames.h"
+#include "query/GridColumns.h"
+#include "query/GridSearchBuilder.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScopeGuard>
+
+namespace orv {
+
+namespace {
+
+constexpr int kNewColumnWidth = 80;
+constexpr int kBestFitExtra = 15;
+
+} // namespace
+
+TreeLoadRun::TreeLoadRun(TdbTreeView& tree) : tree_(tree), form_(GridSearchRun::formOf(&tree)) {}
+
+bool TreeLoadRun::run() {
+    if (tree_.dbForeignKey().isEmpty() || tree_.dbListFields().isEmpty())
+        return false;
+    tree_.setdbSQL(QString());
+    GridModel& model = *tree_.gridModel();
+    model.setKeepUserSort(false); // trees keep their own order
+    model.setFormatSettings(formatSettings());
+
+    const bool mySql = appState().IsMySQL;
+    const SqlDialect dialect = mySql ? SqlDialect::mysql() : SqlDialect::sqlite();
+    TreeQueryRequest request;
+    request.table = tree_.dbGetTableName();
+    request.parentIdField = tree_.dbFieldParentID();
+    request.listFields = tree_.dbListFields();
+    request.filter = tree_.dbFilter();
+    request.customOrderBy = tree_.dbCustomOrderBy();
+    request.limit = tree_.dbLimit();
+    const QString sql = buildTreeQuery(request, dialect);
+    if (sql.isEmpty())
+        return false;
+
+    // What survives the reload: the selected row and the widths of the tree's own columns.
+    const int oldRow = tree_.currentViewRow();
+    const int oldColumnCount = model.gridColumnCount();
+    QList<int> oldWidths;
+    for (int c = 0; c < oldColumnCount; ++c)
+        oldWidths << tree_.horizontalHeader()->sectionSize(c);
+    tree_.dbClear();
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursorShown = true;
+    auto restoreCursor = [&cursorShown] {
+        if (cursorShown)
+            QGuiApplication::restoreOverrideCursor();
+        cursorShown = false;
+    };
+    const auto guard = qScopeGuard(restoreCursor);
+    Connection& db = databaseSession().active();
+    std::unique_ptr<ResultSet> rs = db.query(sql);
+    if (!rs) {
+        restoreCursor();
+        reportError(db.lastError(), sql);
+        return false;
+    }
+    tree_.setdbGetSqlStatement(sql);
+
+    const QList<GridColumn> columns = makeColumns(request.table);
+    model.setColumns(columns);
+    model.setFooters(tree_.dbListFooters());
+    GridLoadOptions options;
+    options.mySql = mySql;
+    QString error;
+    tree_.setUpdatesEnabled(false);
+    const bool loaded =
+        loadGridRows(model, *rs, treeLayout(*rs, columns), options, formatSettings(), &error);
+    rs.reset();
+    if (!loaded) {
+        // Rows cut short by an engine error would pass for a complete tree: show none.
+        tree_.dbClear();
+        tree_.setUpdatesEnabled(true);
+        restoreCursor();
+        reportError(error, sql);
+        return false;
+    }
+    placeRows();
+    tree_.setUpdatesEnabled(true);
+
+    QHeaderView* header = tree_.horizontalHeader();
+    header->setMinimumSectionSize(0);
+    tree_.setColumnHidden(model.keyColumn(), true);
+    if (model.footerRowShown())
+        tree_.setOptions(tree_.options() | int(vcl::TGridOption::goFooter));
+    applyWidths(oldColumnCount, oldWidths);
+    const int last = model.rowCount() - 1;
+    tree_.selectViewRow(oldRow > last ? last : oldRow);
+    tree_.setdbIfUsed(true);
+    restoreCursor();
+    Q_EMIT tree_.dbChanged();
+    return true;
+}
+
+// The first entry is the tree column (plain text); the others are typed as in a search grid.
+// Captions come from dbListFieldsNames only.
+QList<GridColumn> TreeLoadRun::makeColumns(const QString& table) {
+    const TLang& texts = lang();
+    const QList<GridColumnBinding> bindings = gridColumnBindings(table, tree_.dbListFields());
+    const QStringList captions = gridCaptions(tree_.dbListFieldsNames());
+    const bool rightToLeft = form_ && form_->layoutDirection() == Qt::RightToLeft;
+    QList<GridColumn> columns;
+    for (GridColumnBinding b : bindings) {
+        const int i = int(columns.size());
+        if (i == 0) {
+            b.FieldType = QStringLiteral("TEXT");
+            b.ForeignKey.clear();
+            b.ForeignKeyFull.clear();
+        }
+        GridColumn col = GridColumn::fromBinding(b, texts.Yes, texts.No);
+        if (b.FieldType == QLatin1String("FK")) {
+            QList<DictionaryItem> items;
+            const QString type = ColumnType(b.TableName, b.FieldName);
+            if (LoadDictionaryItems(databaseSession().active(), b.TableName, b.FieldName, items,
+                                    true, type)) {
+                for (const DictionaryItem& item : items) {
+                    col.itemTexts << item.text;
+                    col.itemIds << item.id;
+                }
+            }
+        }
+        if (rightToLeft)
+            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        col.width = kNewColumnWidth;
+        if (i < captions.size())
+            col.caption = captions[i];
+        columns << col;
+    }
+    return columns;
+}
+
+// Shows the placed records in tree order with their levels, then the "None" row on top.
+void TreeLoadRun::placeRows() {
+    GridModel& model = *tree_.gridModel();
+    const TreeIndex index = TreeIndex::build(model.storageIds(), model.storageParentIds());
+    const std::vector<int>& order = index.preorder();
+    model.setViewRows(order);
+    std::vector<int> levels;
+    levels.reserve(order.size() + 1);
+    for (int storage : order)
+        levels.push_back(index.depth(storage));
+    tree_.noneStorageRow_ = -1;
+    if (tree_.FirstEmptyItem()) {
+        model.insertRows(0, 1);
+        model.setData(model.index(0, 0), lang().None, Qt::EditRole);
+        tree_.noneStorageRow_ = model.storageRow(0);
+        levels.insert(levels.begin(), 0);
+    }
+    tree_.setStructure(levels, std::vector<bool>(levels.size(), false));
+    model.updateFooters();
+}
+
+// Widths: the old width of each column the tree had before, 80 pixels beyond; a tree that had
+// no columns fits them to header, cells and footer, plus 15 pixels.
+void TreeLoadRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
+    GridModel& model = *tree_.gridModel();
+    QHeaderView* header = tree_.horizontalHeader();
+    for (int c = 0; c < model.gridColumnCount(); ++c) {
+        int width = kNewColumnWidth;
+        if (oldColumnCount > 0) {
+            if (c < oldColumnCount && c < oldWidths.size())
+                width = oldWidths[c];
+        } else {
+            tree_.resizeColumnToContents(c);
+            const QString footer = model.footerText(c);
+            const int footerWidth =
+                footer.isEmpty() ? 0 : tree_.fontMetrics().horizontalAdvance(footer) + 6;
+            width = std::max(header->sectionSize(c), footerWidth) + kBestFitExtra;
+        }
+        header->resizeSection(c, width);
+        model.setColumnWidth(c, width);
+    }
+}
+
+// The tree's own box: no script hook is asked.
+void TreeLoadRun::reportError(const QString& error, const QString& sql) {
+    showSqlErrorBox(sqlErrorText(error, componentContext(form_, &tree_)), sql, form_);
+}
+
+} // namespace orv
