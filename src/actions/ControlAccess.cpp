@@ -5,6 +5,7 @@
 #include "controls/TdbStringGridEx.h"
 #include "forms/TAForm.h"
 
+#include <QAbstractItemView>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QVariant>
@@ -18,7 +19,14 @@ QList<QWidget*> formComponents(QWidget* form) {
     const auto all = form->findChildren<QWidget*>();
     for (QWidget* w : all) {
         // A child window (another project form parented here) owns its own controls.
-        if (w->window() == form && !w->objectName().isEmpty())
+        if (w->window() != form || w->objectName().isEmpty())
+            continue;
+        // The widgets inside a grid (its editors, header, viewport) are the grid's own parts,
+        // not components; a grid's reload may replace them while a caller walks this list.
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != form && !part; p = p->parentWidget())
+            part = qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (!part)
             out.append(w);
     }
     return out;

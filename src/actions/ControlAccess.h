@@ -17,7 +17,8 @@ class TdbFileToDatabase;
 class TdbImageDataBase;
 class TdbStringGridEx;
 
-// Every component of `form` (not `form` itself), in creation order.
+// Every component of `form` (not `form` itself), in creation order. The widgets inside a
+// grid or tree (editors, header, viewport) are parts of that control, not components.
 QList<QWidget*> formComponents(QWidget* form);
 // Components of `form` of class T (qobject_cast, so subclasses too).
 template <typename T> QList<T*> formComponentsOf(QWidget* form) {

@@ -2,8 +2,10 @@
 // columns, the grey "None" row, the error box, and what survives a reload.
 #include "TreeTestSupport.h"
 
+#include "controls/GridLayoutBinding.h"
 #include "controls/grid/TreeIndex.h"
 #include "core/ScriptedDialogs.h"
+#include "core/settings/ProfileIni.h"
 #include "db/SqlErrorBox.h"
 
 #include <QApplication>
@@ -167,6 +169,28 @@ TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
     exec("DELETE FROM cats WHERE id IN (3, 5)");
     tree->dbExecute();
     EXPECT_EQ(tree->currentViewRow(), 1);
+}
+
+// A used tree saves its own columns only (it has no key column); at the next start they come
+// back, and the first reload takes over their widths.
+TEST_F(TreeLoad, LayoutSavedWithoutAKeyColumn) {
+    fillSample();
+    tree->dbExecute();
+    tree->horizontalHeader()->resizeSection(0, 140);
+    tree->horizontalHeader()->resizeSection(2, 45);
+    ASSERT_TRUE(saveGridLayouts({form.get()}));
+    const ProfileIni ini(appState().SettingsFolder + "settings.ini");
+    EXPECT_EQ(ini.readString("Grids", "frmTree.tvCats.ColCount", ""), "3");
+    EXPECT_EQ(ini.readString("Grids", "frmTree.tvCats.2", ""), "45");
+    EXPECT_EQ(ini.readString("Grids", "frmTree.tvCats.3", "<none>"), "<none>");
+
+    form.reset();
+    makeForm();
+    restoreGridLayouts({form.get()});
+    EXPECT_EQ(tree->gridModel()->gridColumnCount(), 3);
+    tree->dbExecute();
+    EXPECT_EQ(tree->horizontalHeader()->sectionSize(0), 140);
+    EXPECT_EQ(tree->horizontalHeader()->sectionSize(2), 45);
 }
 
 // Collapsing hides the descendants' rows (indexes stay); ExpandNode shows a row's ancestors;
