@@ -118,6 +118,8 @@ void TdbTreeView::trackModel() {
                 shapeChanged();
             });
     auto reset = [this] {
+        if (gridModel()->storageRowCount() == 0)
+            noneStorageRow_ = -1; // emptied (dbClear): no grey row any more
         collapsed_.assign(size_t(gridModel()->rowCount()), false);
         shapeChanged();
     };

@@ -58,6 +58,7 @@ bool TreeLoadRun::run() {
     for (int c = 0; c < oldColumnCount; ++c)
         oldWidths << tree_.horizontalHeader()->sectionSize(c);
     tree_.dbClear();
+    tree_.noneStorageRow_ = -1;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool cursorShown = true;

@@ -23,6 +23,9 @@ const QByteArray kTables = R"(
 [cats]
 -name=TEXT
 _parent_id=INTEGER
+[items]
+-title=TEXT
+>id_cats=cats
 )";
 
 const QByteArray kForms = R"(
@@ -33,6 +36,14 @@ const QByteArray kForms = R"(
   <TdbTreeView Name="tvForm" dbForeignKey="cats" dbFieldParentID="parent_id"
                dbListFields="cats.name" AllowCreate="True" AllowEdit="True" Form="frmCat"/>
 </frmMain>
+<frmItem Caption="Item">
+  <TdbEdit Name="edTitle" dbTable="items" dbField="title"/>
+  <TdbTreeView Name="tvCat" dbForeignKey="items.id_cats" dbFieldParentID="parent_id"
+               dbListFields="cats.name"/>
+  <TdbButton Name="btnSaveItem" dbActionType="adbSaveRecord" dbGeneralTable="items"
+             dbListControls="edTitle,tvCat"/>
+  <TdbButton Name="btnDelete" dbActionType="adbDelete" dbResultControl="tvCat"/>
+</frmItem>
 <frmCat Caption="Category">
   <TdbEdit Name="edName" dbTable="cats" dbField="name"/>
   <TdbButton Name="btnSave" dbActionType="adbSaveRecord" dbGeneralTable="cats"
@@ -233,6 +244,35 @@ TEST_F(TreeEdit, FormPathSavesTheParentId) {
     EXPECT_EQ(formTree->dbItemID(), 4);
     EXPECT_FALSE(tree->editOnDoubleClick()); // no Form: the grid's own double click
     EXPECT_EQ(p.shown.size(), 3u);
+}
+
+// A tree on a record form chooses a record of its table: showing the item selects its
+// category with everything else collapsed, saving writes the chosen node's id, and a delete
+// button aimed at the tree deletes the chosen node through the tree.
+TEST_F(TreeEdit, TreeOnARecordForm) {
+    ASSERT_TRUE(p.db().execute("INSERT INTO items (id, title, id_cats) VALUES (1, 'pen', 4)"));
+    auto* cat = p.control<TdbTreeView>("frmItem", "tvCat");
+    EXPECT_EQ(cat->dbGetTableName(), "cats");
+    EXPECT_EQ(cat->dbForeignKeyShort(), "id_cats");
+    p.modalSteps.push_back([&](TAForm&) {
+        EXPECT_EQ(cat->dbItemID(), 4);
+        QList<bool> hidden;
+        for (int r = 0; r < cat->rowCount(); ++r)
+            hidden << cat->isRowHidden(r);
+        EXPECT_EQ(hidden, (QList<bool>{false, true, true, false})); // A collapsed, D shown
+        cat->setdbItemID(2); // a hidden row: its ancestors open
+        EXPECT_FALSE(cat->isRowHidden(1));
+        p.click("frmItem", "btnSaveItem");
+    });
+    recordActions().ShowRecord(p.form("frmItem"), QStringLiteral("items"), 1);
+    EXPECT_EQ(p.value("SELECT id_cats FROM items WHERE id=1"), "2");
+
+    cat->setdbItemID(4);
+    dialogs->messageAnswers.enqueue(MbYes);
+    p.click("frmItem", "btnDelete");
+    EXPECT_EQ(p.value("SELECT group_concat(rid, ',') FROM (SELECT rid FROM dellog ORDER BY n)"),
+              "4");
+    EXPECT_EQ(cat->rowCount(), 3);
 }
 
 } // namespace
