@@ -3,9 +3,12 @@
 #include "HostFixture.h"
 
 #include "controls/TdbTreeView.h"
+#include "controls/grid/GridModel.h"
+#include "controls/tree/TreeDelegate.h"
 #include "db/CreateTableBuilder.h"
 #include "db/DatabaseSession.h"
 #include "db/Schema.h"
+#include "script/host/GridCellDelegate.h"
 
 #include <QFile>
 
@@ -87,6 +90,16 @@ end.
     EXPECT_EQ(log(), QStringLiteral("5;01210;parent 1 -1;children 1 3 -1;siblings 3 1 -1 4;"
                                     "count 3 2 0;has;id 4;collapsed;expanded 0;shown;"
                                     "moved 5 1 0 2;child 6 1 2 -1 2;first 1 -1;reloaded 3;"));
+
+    // The script host's cell-look delegate stands in front of the tree's own drawing and
+    // passes it through: a row one level down is one indentation step wider.
+    QAbstractItemDelegate* d = tree->itemDelegate();
+    EXPECT_TRUE(qobject_cast<host::GridCellDelegate*>(d));
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    const int top = d->sizeHint(option, tree->gridModel()->index(0, 0)).width();   // A
+    const int child = d->sizeHint(option, tree->gridModel()->index(1, 0)).width(); // D
+    EXPECT_GE(child - top, TreeDelegate::kIndent - 4);
 }
 
 } // namespace
