@@ -265,4 +265,10 @@ void TdbImageDataBase::mouseReleaseEvent(QMouseEvent* event) {
         OnImageClick();
 }
 
+void TdbImageDataBase::hideEvent(QHideEvent* event) {
+    PictureBox::hideEvent(event);
+    if (bar_)
+        bar_->hide(); // the bar lies on the parent and would outlive a hidden picture otherwise
+}
+
 } // namespace orv

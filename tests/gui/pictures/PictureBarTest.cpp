@@ -86,6 +86,10 @@ TEST_F(PictureBar, BarShowsCentredOnEnterWithSaveAndDeleteOnlyForAPicture) {
     EXPECT_TRUE(bar->deleteButton()->isEnabled());
     image->OnMouseImageLeave(global(200, 45));
     EXPECT_FALSE(bar->isVisible());
+    image->OnMouseImageEnter();
+    image->hide(); // a script hides the picture while the bar is up
+    EXPECT_FALSE(bar->isVisible());
+    image->show();
 
     image->setdbShowButtons(false);
     image->OnMouseImageEnter();
