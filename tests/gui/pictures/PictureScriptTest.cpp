@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -118,10 +119,14 @@ end.
     QApplication::sendEvent(image, &enter);
     EXPECT_TRUE(image->buttonBar() && image->buttonBar()->isVisible());
 
-    p.control<TdbFileToDatabase>("frmMain", "fStore")->leftButtonAction()->trigger();
+    auto* file = p.control<TdbFileToDatabase>("frmMain", "fStore");
+    file->leftButtonAction()->trigger();
     EXPECT_EQ(log(), QStringLiteral("enter;left;"));
     ASSERT_EQ(dialogs->records.size(), 1);
     EXPECT_EQ(dialogs->records[0].kind, QStringLiteral("open"));
+    file->rightButtonAction()->trigger(); // no script procedure: the menu opens all the same
+    EXPECT_TRUE(file->fileMenu()->isVisible());
+    file->fileMenu()->hide();
 }
 
 } // namespace

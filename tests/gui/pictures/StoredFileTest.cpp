@@ -101,8 +101,12 @@ TEST(StoredFileMenu, CaptionsFollowTheStorageKindEachTimeItOpens) {
     EXPECT_TRUE(f.isReadOnly());
 }
 
-TEST(StoredFile, OpenAndSaveWriteTheStoredBytes) {
-    ProjectHarness p(kForms, kTables);
+class StoredFileEngines : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(StoredFileEngines, OpenAndSaveWriteTheStoredBytes) {
+    ProjectHarness p(kForms, kTables, GetParam());
+    if (p.skipped)
+        GTEST_SKIP() << p.error.toStdString();
     ASSERT_TRUE(p.ok()) << p.error.toStdString();
     ScopedScriptedDialogs dialogs;
     RecordedDesktop desktop;
@@ -131,6 +135,11 @@ TEST(StoredFile, OpenAndSaveWriteTheStoredBytes) {
     EXPECT_EQ(dialogs->records[0].text, out.path());
     EXPECT_EQ(readFile(target), binaryContent());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoredFileEngines,
+                         ::testing::Values(Engine::Sqlite, Engine::MySql), [](const auto& info) {
+                             return info.param == Engine::MySql ? "MySql" : "Sqlite";
+                         });
 
 TEST(StoredFile, NoStoredFileSaysSo) {
     ProjectHarness p(kForms, kTables);
