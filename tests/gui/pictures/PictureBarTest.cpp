@@ -73,6 +73,10 @@ TEST_F(PictureBar, BarShowsCentredOnEnterWithSaveAndDeleteOnlyForAPicture) {
     EXPECT_EQ(bar->openButton()->toolTip(), lang().Open_image_to_save_the_database);
     EXPECT_EQ(bar->saveButton()->toolTip(), lang().Export_image_from_database);
     EXPECT_EQ(bar->deleteButton()->toolTip(), lang().Delete_Image);
+    for (QToolButton* b : {bar->openButton(), bar->saveButton(), bar->deleteButton()}) {
+        EXPECT_EQ(b->size(), QSize(26, 26));
+        EXPECT_FALSE(b->icon().pixmap(18, 18).isNull());
+    }
 
     // Leaving onto the bar (well inside the picture) keeps it; near the edge or outside hides it.
     image->OnMouseImageLeave(global(60, 10));
