@@ -150,7 +150,7 @@ TEST_F(TreeLoad, FailureShowsTheTreeBoxAndLeavesItEmpty) {
 }
 
 // A reload keeps the widths of the columns the tree had and the selected row index (the last
-// row when the old one is gone); new columns start at 80 pixels.
+// row when the old one is gone); new columns start at 80 pixels. Header clicks do not sort.
 TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
     fillSample();
     tree->setdbListFields(QStringLiteral("cats.name,kinds.name"));
@@ -166,6 +166,10 @@ TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
     EXPECT_EQ(h->sectionSize(1), 45);
     EXPECT_EQ(h->sectionSize(2), 80);
     EXPECT_EQ(tree->currentViewRow(), 3);
+    // The user cannot sort a tree.
+    Q_EMIT h->sectionClicked(0);
+    EXPECT_EQ(tree->gridModel()->sortColumn(), -1);
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3, 5}));
     exec("DELETE FROM cats WHERE id IN (3, 5)");
     tree->dbExecute();
     EXPECT_EQ(tree->currentViewRow(), 1);
