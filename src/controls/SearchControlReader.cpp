@@ -17,14 +17,6 @@ namespace orv {
 
 namespace {
 
-// The record id of a tree's selected node (a property of the tree; -1 without one).
-qint64 idProperty(const QObject* o, const char* name) {
-    const QVariant v = o->property(name);
-    bool ok = false;
-    const qint64 id = v.toLongLong(&ok);
-    return v.isValid() && ok ? id : -1;
-}
-
 CheckBoxState checkState(vcl::TCheckBoxState s) {
     switch (s) {
     case vcl::TCheckBoxState::cbChecked:
@@ -95,7 +87,10 @@ SearchControl describeSearchControl(QWidget* control) {
         d.dbTable = DictionaryTableName(t->dbForeignKey());
         d.dbField = t->dbField();
         d.dbForeignKey = t->dbForeignKey();
-        d.itemId = idProperty(t, "dbItemID");
+        d.itemId = t->dbItemID();
+        const QList<qint64> ids = t->selectedIds();
+        if (ids.size() > 1)
+            d.selectedIds = ids;
     } else if (auto* g = qobject_cast<TdbStringGridEx*>(control)) {
         // Only the grid class itself takes part; classes derived from it do not.
         if (qstrcmp(control->metaObject()->className(),

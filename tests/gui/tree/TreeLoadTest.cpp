@@ -149,6 +149,29 @@ TEST_F(TreeLoad, FailureShowsTheTreeBoxAndLeavesItEmpty) {
     EXPECT_EQ(tree->rowCount(), 0);
 }
 
+// A tree named in a grid's search controls gives its selected record, or all of its selected
+// records when several rows are selected.
+TEST_F(TreeLoad, SearchControlGivesTheSelectedRecords) {
+    fillSample();
+    tree->dbExecute(); // 1, 2, 3, 5
+    auto* grid = new TdbStringGridEx(form.get());
+    grid->setObjectName(QStringLiteral("GridCats"));
+    grid->setdbGeneralTable(QStringLiteral("cats"));
+    grid->setdbListFields(QStringLiteral("cats.name"));
+    grid->setdbListControls(QStringLiteral("tvCats"));
+    tree->setdbItemID(2);
+    grid->dbExecute();
+    EXPECT_TRUE(grid->dbGetSqlStatement().contains(" WHERE \"cats\".id=2"))
+        << grid->dbGetSqlStatement().toStdString();
+    tree->setOptions(tree->options() | int(vcl::TGridOption::goMultiSelect));
+    tree->selectionModel()->select(tree->gridModel()->index(3, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->dbExecute();
+    EXPECT_TRUE(grid->dbGetSqlStatement().contains(" WHERE (\"cats\".id=2 OR \"cats\".id=5)"))
+        << grid->dbGetSqlStatement().toStdString();
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
 // A reload keeps the widths of the columns the tree had and the selected row index (the last
 // row when the old one is gone); new columns start at 80 pixels. Header clicks do not sort.
 TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
