@@ -23,6 +23,14 @@ void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
 // TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
 void registerMediaPlayerClass(QObjectBinding& b);
 
+// The graphics classes (TFont for canvases, TPen, TBrush, TCanvas, TGraphic, TBitmap,
+// TMetafile, TMetafileCanvas, TPicture), the colour constants, the Canvas of controls and
+// forms, TImage.Picture, TStatusBar and ChartPreview. After the control classes.
+void registerGraphicsClasses(QObjectBinding& b);
+void registerGraphicObjects(QObjectBinding& b);
+void registerControlCanvases(QObjectBinding& b);
+void registerChartPreview(QObjectBinding& b);
+
 // Adds every designer property (Q_PROPERTY declared by a class of the runtime) of `mo` to
 // `cls`, readable and, where the C++ side allows, writable.
 void addMetaProperties(script::ScriptClass& cls, const QMetaObject& mo, QObjectBinding& b);
@@ -33,6 +41,7 @@ inline void registerHostClasses(QObjectBinding& b) {
     registerFormClasses(b);
     registerDbControlClasses(b);
     registerGridClasses(b);
+    registerGraphicsClasses(b);
 }
 
 } // namespace orv::host
