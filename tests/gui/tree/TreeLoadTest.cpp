@@ -4,6 +4,7 @@
 
 #include "controls/GridLayoutBinding.h"
 #include "controls/grid/TreeIndex.h"
+#include "controls/tree/TreeDelegate.h"
 #include "core/ScriptedDialogs.h"
 #include "core/settings/ProfileIni.h"
 #include "db/SqlErrorBox.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <iostream>
@@ -258,6 +260,17 @@ TEST_F(TreeLoad, CollapseExpandAndKeys) {
     EXPECT_EQ(tree->currentViewRow(), 2);
     QApplication::sendEvent(tree, &left); // a leaf: to its parent
     EXPECT_EQ(tree->currentViewRow(), 1);
+
+    // A click on the marker toggles the node; a click elsewhere in the cell does not.
+    const QRect cell = tree->visualRect(tree->gridModel()->index(0, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      TreeDelegate::markerRect(cell, 0).center());
+    EXPECT_EQ(hidden(), (B{false, true, true, false}));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center() + QPoint(20, 0));
+    EXPECT_EQ(hidden(), (B{false, true, true, false}));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      TreeDelegate::markerRect(cell, 0).center());
+    EXPECT_EQ(hidden(), (B{false, false, false, false}));
 
     tree->setExpandLock(true);
     QApplication::sendEvent(tree, &minus);
