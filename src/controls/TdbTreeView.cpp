@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -149,9 +150,21 @@ void TdbTreeView::applyVisibility() {
     const int n = gridModel()->rowCount();
     collapsed_.resize(size_t(n), false);
     const std::vector<bool> hidden = shape().hiddenRows(collapsed_);
-    for (int r = 0; r < n; ++r)
-        if (isRowHidden(r) != hidden[size_t(r)])
-            setRowHidden(r, hidden[size_t(r)]);
+    // The header would announce every row to the view one by one (a relayout each, which
+    // makes collapsing a large tree slow); the view is laid out once afterwards instead.
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(verticalHeader());
+        for (int r = 0; r < n; ++r)
+            if (isRowHidden(r) != hidden[size_t(r)]) {
+                setRowHidden(r, hidden[size_t(r)]);
+                changed = true;
+            }
+    }
+    if (changed) {
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 void TdbTreeView::setStructure(const std::vector<int>& levels, std::vector<bool> collapsed) {
