@@ -143,3 +143,38 @@ end.
 }
 
 } // namespace
+
+namespace {
+
+// TFont is both a control's font and a canvas' font; assignments go both ways.
+TEST_F(WidgetCanvasTest, FontsMoveBetweenControlsAndCanvases) {
+    auto* panel = new TdbPanel(form.get());
+    panel->setObjectName(QStringLiteral("Panel1"));
+    QFont f = panel->font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    panel->setFont(f);
+    writeScript(QStringLiteral(R"(
+var Log: string; B: TBitmap; F: TFont;
+begin
+  B := TBitmap.Create;
+  B.Canvas.Font := Form1.Panel1.Font;
+  Log := IntToStr(B.Canvas.Font.Height) + ';' + IntToStr(B.Canvas.Font.Style) + ';';
+  F := TFont.Create;
+  F.Size := 12;
+  F.Style := [fsItalic];
+  F.Color := clRed;
+  Form1.Panel1.Font.Assign(F);
+  F.Free;
+  Log := Log + IntToStr(Form1.Panel1.Font.Style) + ';' + IntToStr(Form1.Panel1.Font.Color);
+end.
+)"));
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(dialogs->records.isEmpty()) << dialogs->records.first().text.toStdString();
+    EXPECT_EQ(log().toStdString(), std::string("-20;1;2;255"));
+    EXPECT_TRUE(panel->font().italic());
+    EXPECT_FALSE(panel->font().bold());
+    EXPECT_EQ(panel->font().pixelSize(), 16); // 12 points at 96 pixels per inch
+}
+
+} // namespace
