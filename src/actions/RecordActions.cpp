@@ -1,6 +1,7 @@
 #include "actions/RecordActions.h"
 
 #include "actions/ControlAccess.h"
+#include "actions/GridEditActions.h"
 #include "actions/SqlPlaceholders.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbComboBox.h"
@@ -21,6 +22,8 @@ using vcl::TActionDbType;
 
 RecordActions& recordActions() {
     static RecordActions instance;
+    static const bool gridsHooked = (installGridEditHooks(), true);
+    Q_UNUSED(gridsHooked);
     return instance;
 }
 

@@ -107,8 +107,13 @@ bool GridSearchRun::run() {
     options.mySql = mySql;
     QString error;
     grid_.setUpdatesEnabled(false);
+    // Each batch of rows announced while loading is a progress step (OnLoadProgress).
+    const QMetaObject::Connection progress =
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &grid_,
+                         [this, &model] { Q_EMIT grid_.loadProgress(0, model.rowCount()); });
     const bool loaded =
         loadGridRows(model, *rs, searchGridLayout(*rs, columns), options, formatSettings(), &error);
+    QObject::disconnect(progress);
     rs.reset();
     grid_.setUpdatesEnabled(true);
     if (!loaded) {

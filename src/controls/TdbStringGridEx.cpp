@@ -4,8 +4,13 @@
 #include "controls/GridSearchRun.h"
 #include "controls/GridSqlRun.h"
 #include "controls/grid/GridModel.h"
+#include "controls/gridedit/GridEditDelegate.h"
+#include "controls/gridedit/GridEditor.h"
+#include "controls/gridedit/GridInputLine.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace orv {
@@ -21,7 +26,12 @@ TdbStringGridEx::TdbStringGridEx(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
     setSortingEnabled(false); // sorting goes through onHeaderClicked, by column type
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Which triggers may start an edit is decided in edit() from AllowEdit / SecondClickEdit.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new GridEditDelegate(this));
+    editor_ = new GridEditor(this);
+    footer_->installEventFilter(this);
     setWordWrap(false);
     setOptions(options_);
     setDefaultRowHeight(rowHeight_);
@@ -34,6 +44,17 @@ TdbStringGridEx::TdbStringGridEx(QWidget* parent) : QTableView(parent) {
     connect(model_, &GridModel::footersChanged, footer_, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_,
             qOverload<>(&QWidget::update));
+    // Columns a script inserts or removes move the key column: it stays hidden wherever it is.
+    for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model_, signal, this, &TdbStringGridEx::hideKeyColumn);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TdbStringGridEx::hideKeyColumn);
+}
+
+void TdbStringGridEx::hideKeyColumn() {
+    if (model_->columnCount() == 0)
+        return;
+    horizontalHeader()->resizeSection(model_->keyColumn(), 0);
+    setColumnHidden(model_->keyColumn(), true);
 }
 
 TdbStringGridEx::~TdbStringGridEx() = default;
@@ -212,11 +233,20 @@ void TdbStringGridEx::setFooterVisible(bool on) {
     updateGeometries();
 }
 
-// The footer takes a strip under the cells, inside the scroll bars.
+// The footer takes a strip under the cells, inside the scroll bars; the new-record line one
+// between the header and the cells.
 void TdbStringGridEx::updateGeometries() {
     const int h = footerVisible_ ? std::max(1, m_FooterSize) : 0;
-    setViewportMargins(0, horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, h);
+    GridInputLine* input = editor_ ? editor_->inputLine() : nullptr;
+    const int inputHeight = input && input->isVisibleTo(this) ? std::max(1, m_InputSize) : 0;
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    setViewportMargins(0, headerHeight + inputHeight, 0, h);
     QTableView::updateGeometries();
+    if (inputHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        input->setGeometry(vp.left(), vp.top() - inputHeight, vp.width(), inputHeight);
+        input->layoutEditors();
+    }
     if (footerVisible_) {
         const QRect vp = viewport()->geometry();
         footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
@@ -228,6 +258,89 @@ void TdbStringGridEx::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0 && footerVisible_)
         footer_->update();
+}
+
+// --- editing ----------------------------------------------------------------------------------
+
+QMenu* TdbStringGridEx::dbPopupMenu() const {
+    return editor_->popupMenu();
+}
+
+bool TdbStringGridEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (model() != model_) // a model a script set instead of the grid's own
+        return QTableView::edit(index, trigger, event);
+    if (trigger != AllEditTriggers && trigger != CurrentChanged) {
+        if (!m_AllowEdit || (trigger == SelectedClicked && !m_SecondClickEdit))
+            return false;
+    }
+    if (trigger == CurrentChanged)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TdbStringGridEx::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && editor_->handleKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TdbStringGridEx::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    editor_->handleMouseDown(at.column(), at.row(), event->modifiers());
+    dragFromRow_ =
+        event->button() == Qt::LeftButton && (options_ & int(vcl::TGridOption::goRowMoving))
+            ? at.row()
+            : -1;
+    QTableView::mousePressEvent(event);
+}
+
+void TdbStringGridEx::mouseReleaseEvent(QMouseEvent* event) {
+    const int from = dragFromRow_;
+    dragFromRow_ = -1;
+    QTableView::mouseReleaseEvent(event);
+    const int to = indexAt(event->position().toPoint()).row();
+    if (from >= 0 && to >= 0 && to != from)
+        moveRowByUser(from, to);
+}
+
+bool TdbStringGridEx::moveRowByUser(int from, int to) {
+    if (from < 0 || to < 0 || from >= model_->rowCount() || to >= model_->rowCount() || from == to)
+        return false;
+    bool accept = true;
+    Q_EMIT rowMoving(from, to, accept);
+    if (!accept)
+        return false;
+    if (!model_->moveRows(QModelIndex(), from, 1, QModelIndex(), to > from ? to + 1 : to))
+        return false;
+    selectRow(to);
+    Q_EMIT rowMoved(from, to);
+    return true;
+}
+
+// The double click reaches the script first (doubleClicked, routed to dbOnCellDoubleClick);
+// then a plain grid shows the record. Trees have their own double-click work.
+void TdbStringGridEx::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (metaObject() == &TdbStringGridEx::staticMetaObject &&
+        indexAt(event->position().toPoint()).isValid())
+        editor_->showRecord();
+}
+
+void TdbStringGridEx::showEvent(QShowEvent* event) {
+    editor_->syncSwitches();
+    QTableView::showEvent(event);
+}
+
+bool TdbStringGridEx::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == footer_ && event->type() == QEvent::MouseButtonPress) {
+        const int col = horizontalHeader()->logicalIndexAt(
+            static_cast<QMouseEvent*>(event)->position().toPoint().x());
+        if (col >= 0)
+            Q_EMIT footerClicked(col);
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 // --- sorting ----------------------------------------------------------------------------------

@@ -11,8 +11,11 @@
 #include <QList>
 #include <QTableView>
 
+class QMenu;
+
 namespace orv {
 
+class GridEditor;
 class GridFooterBar;
 class GridModel;
 
@@ -99,6 +102,13 @@ public:
     int rowCount() const;
     int columnCount() const;
     GridModel* gridModel() const { return model_; }
+    // The editing and record work (new-record line, edit acceptance, delete, show record,
+    // copy, find) and its context menu dbPopupMenu.
+    GridEditor* gridEditor() const { return editor_; }
+    QMenu* dbPopupMenu() const;
+    // Moves view row `from` to position `to` as a drag with goRowMoving does: OnRowMove may
+    // refuse it, OnAfterRowMove follows a move. False when refused or out of range.
+    bool moveRowByUser(int from, int to);
 
     // Column widths in pixels, one per column (the key column counted, width 0).
     QList<int> columnWidths() const;
@@ -115,24 +125,45 @@ public:
 Q_SIGNALS:
     // Emitted after each successful dbExecute (the script host routes it to dbOnChange).
     void dbChanged();
+    // The events the script host routes (direct connections only: the references are the
+    // values a procedure may change). The grid's own work follows each of them.
+    void inputAccepting(bool& accept);
+    void inputCellSelected(int column);
+    void applyEditText(int column, int row, QString& value);
+    void rowMoving(int fromPos, int toPos, bool& accept);
+    void rowMoved(int fromPos, int toPos);
+    void loadProgress(int column, int row);
+    void footerClicked(int column);
 
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // Editing starts only with AllowEdit; a second click only with SecondClickEdit.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class GridEditor;
     friend class GridSearchRun;
     friend class GridSqlRun;
     void onHeaderClicked(int section);
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     // Widths from the model's columns, key column hidden; called after the columns change.
     void applyModelColumns();
+    void hideKeyColumn();
     void setFooterVisible(bool on);
     int currentRowIndex() const;
     void selectRow(int row);
 
     GridModel* model_ = nullptr;
     GridFooterBar* footer_ = nullptr;
+    GridEditor* editor_ = nullptr;
+    int dragFromRow_ = -1;
     bool footerVisible_ = false;
     int options_ = vcl::kDefaultGridOptions;
     int rowHeight_ = 18;

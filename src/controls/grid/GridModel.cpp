@@ -425,8 +425,16 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+// Grid cells are editable as far as the model goes; whether the user may edit is the grid's
+// decision (AllowEdit).
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() >= keyColumn() ||
+        stores_[size_t(index.column())].storage() == GridColumnStore::Storage::RowNumber)
+        return base;
+    return base | Qt::ItemIsEditable;
 }
 
 // --- editing ----------------------------------------------------------------------------------
@@ -493,6 +501,24 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
     return true;
 }
 
+bool GridModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                         const QModelIndex& destinationParent, int destinationChild) {
+    if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0 ||
+        sourceRow + count > rowCount() || destinationChild < 0 || destinationChild > rowCount() ||
+        (destinationChild >= sourceRow && destinationChild <= sourceRow + count))
+        return false;
+    if (!beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(),
+                       destinationChild))
+        return false;
+    const std::vector<int> moved(order_.begin() + sourceRow, order_.begin() + sourceRow + count);
+    order_.erase(order_.begin() + sourceRow, order_.begin() + sourceRow + count);
+    const int at = destinationChild > sourceRow ? destinationChild - count : destinationChild;
+    order_.insert(order_.begin() + at, moved.begin(), moved.end());
+    endMoveRows();
+    forgetSortOrder();
+    return true;
+}
+
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return false;
@@ -522,7 +548,16 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 bool GridModel::insertColumns(int column, int count, const QModelIndex& parent) {
-    if (parent.isValid() || count <= 0 || column < 0 || column > gridColumnCount())
+    if (parent.isValid() || count <= 0)
+        return false;
+    GridColumnBinding text;
+    text.FieldType = QStringLiteral("TEXT");
+    return insertGridColumns(column, QList<GridColumn>(count, GridColumn::fromBinding(text)));
+}
+
+bool GridModel::insertGridColumns(int column, const QList<GridColumn>& columns) {
+    const int count = int(columns.size());
+    if (count == 0 || column < 0 || column > gridColumnCount())
         return false;
     // Without grid columns the model shows no column at all, so the key column appears too.
     const bool reset = columns_.isEmpty();
@@ -530,15 +565,13 @@ bool GridModel::insertColumns(int column, int count, const QModelIndex& parent) 
         beginResetModel();
     else
         beginInsertColumns(QModelIndex(), column, column + count - 1);
-    GridColumnBinding text;
-    text.FieldType = QStringLiteral("TEXT");
     for (int i = 0; i < count; ++i) {
-        GridColumnStore store(GridColumnStore::Storage::Text);
+        GridColumnStore store(GridColumnStore::storageFor(columns[i].binding.FieldType));
         store.reserve(int(ids_.size()));
         for (size_t r = 0; r < ids_.size(); ++r)
             store.append(GridCell{});
         stores_.insert(stores_.begin() + column + i, std::move(store));
-        columns_.insert(column + i, GridColumn::fromBinding(text));
+        columns_.insert(column + i, columns[i]);
     }
     footerTexts_.insert(column, count, QString());
     footerValues_.insert(column, count, std::nullopt);
@@ -552,6 +585,7 @@ bool GridModel::insertColumns(int column, int count, const QModelIndex& parent) 
         endResetModel();
     else
         endInsertColumns();
+    markFootersDirty();
     return true;
 }
 

@@ -148,6 +148,10 @@ public:
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
     // Removes view rows row..row+count-1 and the storage rows behind them.
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    // Moves view rows sourceRow..sourceRow+count-1 before view row `destinationChild` (in the
+    // order before the move); cells, ids and levels go with them. Forgets the sort.
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
     // Qt::EditRole on a grid column: the cell's value, converted as gridCellFromVariant does
     // (an invalid QVariant empties it); Qt::EditRole on the key column or RecordIdRole on any
     // column: the row's record id. False for row-number columns and other roles.
@@ -155,6 +159,8 @@ public:
     // Inserts plain text columns (FieldType "TEXT", empty cells) before grid column `column`
     // (gridColumnCount() appends); the key column stays last.
     bool insertColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
+    // Inserts `columns` (empty cells, stores by their FieldType) before grid column `column`.
+    bool insertGridColumns(int column, const QList<GridColumn>& columns);
     bool removeColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
 
 Q_SIGNALS:

@@ -91,6 +91,44 @@ QVariantList modifiers(Qt::KeyboardModifiers m) {
     return {bool(m & Qt::ShiftModifier), bool(m & Qt::AltModifier), bool(m & Qt::ControlModifier)};
 }
 
+// The grid's editing, row-move, load and footer events. Each procedure runs before the grid's
+// own work for the event; the values it may change go back into the event.
+void connectGridEditEvents(TdbStringGridEx* grid) {
+    QObject::connect(grid, &TdbStringGridEx::inputAccepting, grid, [grid](bool& accept) {
+        QVariantList v{accept};
+        if (route(grid, "OnInputAccept", "dbOnInputAccept", v))
+            accept = v[0].toBool();
+    });
+    QObject::connect(grid, &TdbStringGridEx::inputCellSelected, grid, [grid](int col) {
+        QVariantList v{col};
+        route(grid, "OnInputSelectCell", "dbOnInputSelectCell", v);
+    });
+    QObject::connect(grid, &TdbStringGridEx::applyEditText, grid,
+                     [grid](int col, int row, QString& value) {
+                         QVariantList v{col, row, value};
+                         if (route(grid, "OnApplyEditText", "dbOnApplyEditText", v))
+                             value = v[2].toString();
+                     });
+    QObject::connect(grid, &TdbStringGridEx::rowMoving, grid,
+                     [grid](int from, int to, bool& accept) {
+                         QVariantList v{from, to, accept};
+                         if (route(grid, "OnRowMove", "dbOnRowMove", v))
+                             accept = v[2].toBool();
+                     });
+    QObject::connect(grid, &TdbStringGridEx::rowMoved, grid, [grid](int from, int to) {
+        QVariantList v{from, to};
+        route(grid, "OnAfterRowMove", "dbOnAfterRowMove", v);
+    });
+    QObject::connect(grid, &TdbStringGridEx::loadProgress, grid, [grid](int col, int row) {
+        QVariantList v{col, row};
+        route(grid, "OnLoadProgress", "dbOnLoadProgress", v);
+    });
+    QObject::connect(grid, &TdbStringGridEx::footerClicked, grid, [grid](int col) {
+        QVariantList v{col};
+        route(grid, "OnFooterClick", "dbOnFooterClick", v);
+    });
+}
+
 // The designer's link look for an edit whose text is a web address.
 void applyEditLink(TdbEdit* edit, int rememberedStyle) {
     const QString text = edit->text();
@@ -297,6 +335,8 @@ void EventRouter::connectSignals(QWidget* control) {
                     QVariantList after{col};
                     route(view, nullptr, "dbOnAfterSort", after);
                 });
+        if (auto* grid = qobject_cast<TdbStringGridEx*>(view))
+            connectGridEditEvents(grid);
         // The grid announces a finished search with dbChanged() (declared by the grid itself).
         if (view->metaObject()->indexOfSignal("dbChanged()") >= 0)
             connect(view, SIGNAL(dbChanged()), this, SLOT(gridChanged()), Qt::UniqueConnection);

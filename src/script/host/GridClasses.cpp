@@ -2,6 +2,8 @@
 // bars). Everything works on the view and its model, so it serves the table grid and the tree
 // alike; the search itself is the grid's own dbExecute.
 #include "script/host/GridCellDelegate.h"
+#include "script/host/GridEditClasses.h"
+#include "script/host/GridPart.h"
 #include "script/host/GridTextTransfer.h"
 #include "script/host/HostClasses.h"
 
@@ -59,18 +61,7 @@ qint64 rowId(View* v, int row) {
     return ok ? id : -1;
 }
 
-// A grid part: the grid it belongs to plus a position; the script owns the small object.
-struct Part {
-    QPointer<View> view;
-    int col = -1;
-    int row = -1;
-    View* live() const {
-        if (!view)
-            raiseError(QStringLiteral("EAccessViolation"),
-                       QStringLiteral("Access violation: the grid has been freed"));
-        return view.data();
-    }
-};
+using Part = GridPart;
 
 Part* P(const NativeCall& c) {
     return c.instance<Part>();
@@ -610,6 +601,7 @@ void registerGridClasses(QObjectBinding& b) {
     registerGridMembers(grid, b);
     registerGridProperties(grid, b);
     registerTextTransfer(grid);
+    registerGridEditMembers(b);
 
     ScriptClass& tree =
         r.addClass(QStringLiteral("TdbTreeView"), QStringLiteral("TdbStringGridEx"));

@@ -1,0 +1,33 @@
+#include "controls/gridedit/GridFindDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+GridFindDialog::GridFindDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("orvGridFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    text_ = new QLineEdit(this);
+    matchCase_ = new QCheckBox(QStringLiteral("Match case"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* next =
+        buttons->addButton(QStringLiteral("Find next"), QDialogButtonBox::ActionRole);
+    next->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Find what:"), text_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(matchCase_);
+    layout->addWidget(buttons);
+    connect(next, &QPushButton::clicked, this,
+            [this] { Q_EMIT findNextRequested(text_->text(), matchCase_->isChecked()); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+} // namespace orv
