@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPicture>
 
 namespace orv::host {
 
@@ -109,6 +110,11 @@ void ScriptCanvas::drawGraphic(const QRect& where, ScriptGraphic& graphic, bool 
         return;
     QColor fill;
     const QPainter::CompositionMode mode = copyComposition(copyMode, &fill);
+    // Taken before the painter starts: drawing a bitmap onto its own canvas then reads the
+    // picture as it was (the painter detaches the target from this copy).
+    const QPicture recording = graphic.recording();
+    const QImage source =
+        graphic.kind() == ScriptGraphic::Kind::Raster ? graphic.image() : QImage();
     paint(false, [&](QPainter& p) {
         p.setCompositionMode(mode);
         if (fill.isValid()) {
@@ -118,9 +124,9 @@ void ScriptCanvas::drawGraphic(const QRect& where, ScriptGraphic& graphic, bool 
             if (stretch)
                 p.scale(double(where.width()) / graphic.width(),
                         double(where.height()) / graphic.height());
-            p.drawPicture(0, 0, graphic.recording());
+            p.drawPicture(0, 0, recording);
         } else {
-            p.drawImage(where, graphic.image());
+            p.drawImage(where, source);
         }
     });
 }

@@ -165,12 +165,14 @@ TEST_F(BitmapTest, MetafileRecordsAndStretchesWhenDrawn) {
   Log := IntToStr(B.Canvas.Pixels[5, 5]) + ';' + IntToStr(B.Canvas.Pixels[18, 15]) + ';' +
          IntToStr(B.Canvas.Pixels[30, 5]) + ';';
   B.Canvas.Draw(30, 0, M);
-  Log := Log + IntToStr(B.Canvas.Pixels[35, 5]) + ';' + IntToStr(M.Width);
+  Log := Log + IntToStr(B.Canvas.Pixels[35, 5]) + ';' + IntToStr(M.Width) + ';';
+  B.Canvas.Draw(10, 0, B);
+  Log := Log + IntToStr(B.Canvas.Pixels[25, 5]) + ';' + IntToStr(B.Canvas.Pixels[35, 5]);
   M.SaveToFile(Dir + 'm.png');
 )"));
     // The 10x10 red square doubled covers (18, 15); the right half stays white until Draw puts
-    // it at its own size at x = 30.
-    EXPECT_EQ(log().toStdString(), std::string("255;255;16777215;255;20"));
+    // it at its own size at x = 30. Drawn onto itself, the bitmap copies what it held before.
+    EXPECT_EQ(log().toStdString(), std::string("255;255;16777215;255;20;255;16777215"));
     EXPECT_EQ(QImage(dir.path() + QStringLiteral("/m.png")).size(), QSize(20, 10));
 }
 
