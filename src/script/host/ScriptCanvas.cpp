@@ -3,6 +3,7 @@
 #include "script/host/ScriptGraphic.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
@@ -66,7 +67,19 @@ template <class F> void ScriptCanvas::paint(bool usesPen, F&& fn) {
 void ScriptCanvas::lineTo(int x, int y) {
     const QPoint from = penPos;
     penPos = QPoint(x, y);
-    paint(true, [&](QPainter& p) { p.drawLine(from, QPoint(x, y)); });
+    paint(true, [&](QPainter& p) {
+        // The end point belongs to the next line, not this one: with a thin pen it keeps the
+        // colour it had, so joined lines (and lines drawn with pmXor) meet without a doubled
+        // corner. Recordings (metafiles) keep Qt's own line.
+        auto* image = dynamic_cast<QImage*>(p.device());
+        const bool keepEnd = image && pen->width <= 1 && image->valid(x, y) && QPoint(x, y) != from;
+        const QColor before = keepEnd ? image->pixelColor(x, y) : QColor();
+        p.drawLine(from, QPoint(x, y));
+        if (keepEnd) {
+            p.end();
+            image->setPixelColor(x, y, before);
+        }
+    });
 }
 
 void ScriptCanvas::rectangle(int x1, int y1, int x2, int y2) {

@@ -90,13 +90,20 @@ TEST_F(BitmapTest, PixelsPenModesAndTextMeasures) {
   C.MoveTo(0, 8);
   C.LineTo(10, 8);
   Log := Log + IntToStr(C.Pixels[5, 8]) + ';';
+  C.MoveTo(0, 2);
+  C.LineTo(5, 2);
+  C.LineTo(5, 0);
+  Log := Log + IntToStr(C.Pixels[0, 2]) + ',' + IntToStr(C.Pixels[5, 2]) + ',' +
+         IntToStr(C.Pixels[5, 0]) + ';';
   Log := Log + BoolToStr(C.TextWidth('abcdef') > C.TextWidth('abc'), True) + ';' +
          IntToStr(C.TextWidth('')) + ';' + BoolToStr(C.TextHeight('X') > 0, True);
 )"));
     // Lime; white; outside reads -1 and writing there did nothing; white xor red = aqua; twice
-    // gives white back.
+    // gives white back. A line leaves its end point to the next one, so the joint of two xor
+    // lines is drawn once and the last end point stays white.
     EXPECT_EQ(log().toStdString(),
-              std::string("65280;16777215;-1;-1;16776960;16777215;True;0;True"));
+              std::string(
+                  "65280;16777215;-1;-1;16776960;16777215;16776960,16776960,16777215;True;0;True"));
 }
 
 TEST_F(BitmapTest, PictureLoadsPngAndGifAndReportsBadFiles) {
