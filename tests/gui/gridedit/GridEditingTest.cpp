@@ -2,6 +2,7 @@
 // databases: every statement is checked by reading the database back.
 #include "../grid/GridTestSupport.h"
 
+#include "controls/TdbButton.h"
 #include "controls/gridedit/GridEditHooks.h"
 #include "controls/gridedit/GridEditSql.h"
 #include "controls/gridedit/GridEditor.h"
@@ -112,7 +113,7 @@ TEST_F(GridEditing, NewRecordLineInsertsTheTypedValuesOnBothEngines) {
 
         EXPECT_EQ(row("SELECT record_count, title, price, active, id_groups, qty FROM items"),
                   QStringList({"100", "it's \"quoted\" \\ text", "3.5", "1", "6", "-12"}));
-        EXPECT_TRUE(row("SELECT made FROM items").value(0).startsWith("2024-02-29 00:00:00"));
+        EXPECT_EQ(grid->gridModel()->textAt(0, 5), "29.02.2024") << "the date read back";
         EXPECT_EQ(grid->rowCount(), 1);
         EXPECT_EQ(grid->dbItemID(), row("SELECT id FROM items").value(0).toLongLong());
         EXPECT_EQ(qobject_cast<QLineEdit*>(line()->editorAt(1))->text(), QString());
@@ -264,6 +265,36 @@ TEST_F(GridEditing, ContextMenuItemsAndShortcuts) {
     dialogs->messageAnswers.enqueue(MbYes);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(count("items"), 0);
+}
+
+TEST_F(GridEditing, EnterAndDoubleClickShowTheRecordThroughTheFormsButtons) {
+    itemsGrid();
+    exec("INSERT INTO items (id, title) VALUES (1, 'a')");
+    grid->dbExecute();
+    int clicks = 0, others = 0;
+    auto button = [this](const char* name, const QString& result, vcl::TActionDbType type) {
+        auto* b = new TdbButton(form.get());
+        b->setObjectName(QString::fromLatin1(name));
+        b->setdbActionType(type);
+        b->setdbResultControl(result);
+        return b;
+    };
+    TdbButton* show = button("btnShow", grid->objectName(), vcl::TActionDbType::adbShowRecord);
+    QObject::connect(show, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    for (TdbButton* b : {button("btnOther", "OtherGrid", vcl::TActionDbType::adbShowRecord),
+                         button("btnSave", grid->objectName(), vcl::TActionDbType::adbSaveRecord)})
+        QObject::connect(b, &QAbstractButton::clicked, [&others] { ++others; });
+    grid->setdbItemID(1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    const QRect cell = grid->visualRect(grid->gridModel()->index(0, 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(clicks, 2);
+    // A script that disables the menu's show item turns the action off.
+    grid->dbPopupMenu()->actions()[0]->setEnabled(false);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(others, 0);
 }
 
 TEST_F(GridEditing, CopyRowCopyAllAndCtrlMouseDown) {
