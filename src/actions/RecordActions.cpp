@@ -3,6 +3,7 @@
 #include "actions/ControlAccess.h"
 #include "actions/GridEditActions.h"
 #include "actions/SqlPlaceholders.h"
+#include "actions/TreeFormEditing.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbComboBox.h"
 #include "controls/TdbStringGridEx.h"
@@ -24,6 +25,8 @@ RecordActions& recordActions() {
     static RecordActions instance;
     static const bool gridsHooked = (installGridEditHooks(), true);
     Q_UNUSED(gridsHooked);
+    static const bool treesHooked = (installTreeHooks(), true);
+    Q_UNUSED(treesHooked);
     return instance;
 }
 

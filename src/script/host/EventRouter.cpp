@@ -340,9 +340,9 @@ void EventRouter::connectSignals(QWidget* control) {
         // The grid announces a finished search with dbChanged() (declared by the grid itself).
         if (view->metaObject()->indexOfSignal("dbChanged()") >= 0)
             connect(view, SIGNAL(dbChanged()), this, SLOT(gridChanged()), Qt::UniqueConnection);
-        if (auto* tree = qobject_cast<QTreeView*>(view))
-            connect(tree, &QTreeView::expanded, tree, [tree](const QModelIndex& i) {
-                QVariantList v{i.row()};
+        if (auto* tree = qobject_cast<TdbTreeView*>(view))
+            connect(tree, &TdbTreeView::nodeExpanded, tree, [tree](int row) {
+                QVariantList v{row};
                 route(tree, "OnExpand", "dbOnExpand", v);
             });
     }

@@ -6,9 +6,9 @@
 #include "script/host/GridPart.h"
 #include "script/host/GridTextTransfer.h"
 #include "script/host/HostClasses.h"
+#include "script/host/TreeClasses.h"
 
 #include "controls/TdbStringGridEx.h"
-#include "controls/TdbTreeView.h"
 #include "controls/grid/GridModel.h"
 #include "core/rtl/RtlDateTime.h"
 #include "script/engine/ValueOps.h"
@@ -603,53 +603,7 @@ void registerGridClasses(QObjectBinding& b) {
     registerTextTransfer(grid);
     registerGridEditMembers(b);
 
-    ScriptClass& tree =
-        r.addClass(QStringLiteral("TdbTreeView"), QStringLiteral("TdbStringGridEx"));
-    b.mapClass(QStringLiteral("orv::TdbTreeView"), QStringLiteral("TdbTreeView"));
-    addMetaProperties(tree, TdbTreeView::staticMetaObject, b);
-    auto treeView = [](const NativeCall& c) {
-        auto* t = QObjectBinding::selfAs<QTreeView>(c);
-        if (!t)
-            raiseError(QStringLiteral("EInvalidCast"), QStringLiteral("The object is not a tree"));
-        return t;
-    };
-    auto nodeOf = [](QTreeView* t, int row) {
-        return t->model() ? t->model()->index(row, 0) : QModelIndex();
-    };
-    tree.method(QStringLiteral("procedure CollapseAll"), [treeView](NativeCall& c) {
-        treeView(c)->collapseAll();
-        return Value();
-    });
-    tree.method(QStringLiteral("procedure ExpandAll"), [treeView](NativeCall& c) {
-        treeView(c)->expandAll();
-        return Value();
-    });
-    tree.method(QStringLiteral("procedure ExpandNode(Index: integer)"),
-                [treeView, nodeOf](NativeCall& c) {
-                    QTreeView* t = treeView(c);
-                    t->expand(nodeOf(t, I(c.arg(0))));
-                    return Value();
-                });
-    tree.method(QStringLiteral("function HasChildren(const Index: Integer): Boolean"),
-                [treeView, nodeOf](NativeCall& c) {
-                    QTreeView* t = treeView(c);
-                    const QModelIndex i = nodeOf(t, I(c.arg(0)));
-                    return Value::fromBool(i.isValid() && t->model()->hasChildren(i));
-                });
-    tree.method(QStringLiteral("function GetChildCount(const Index: Integer; Recurse: Boolean = "
-                               "True): Integer"),
-                [treeView, nodeOf](NativeCall& c) {
-                    QTreeView* t = treeView(c);
-                    std::function<int(const QModelIndex&)> count = [&](const QModelIndex& i) {
-                        int n = t->model()->rowCount(i);
-                        if (toBool(c.arg(1)))
-                            for (int k = 0, kids = n; k < kids; ++k)
-                                n += count(t->model()->index(k, 0, i));
-                        return n;
-                    };
-                    const QModelIndex i = nodeOf(t, I(c.arg(0)));
-                    return Value::fromInt(i.isValid() ? count(i) : 0);
-                });
+    registerTreeClasses(b);
 }
 
 } // namespace orv::host
