@@ -100,8 +100,11 @@ void GridEditor::buildMenu() {
 void GridEditor::syncSwitches() {
     deleteItem_->setVisible(grid_->AllowDelete());
     deleteItem_->setEnabled(grid_->AllowDelete());
-    if (input_->isVisibleTo(grid_) != grid_->AllowCreate()) {
-        input_->setVisible(grid_->AllowCreate());
+    // Only the plain grid has the new-record line; a tree adds records its own way.
+    const bool line =
+        grid_->AllowCreate() && grid_->metaObject() == &TdbStringGridEx::staticMetaObject;
+    if (input_->isVisibleTo(grid_) != line) {
+        input_->setVisible(line);
         grid_->updateGeometries();
     }
 }

@@ -2,10 +2,12 @@
 
 #include "script/host/GridPart.h"
 
+#include "controls/TdbStringGridEx.h"
 #include "controls/grid/GridModel.h"
 #include "script/engine/ValueOps.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 
 namespace orv::host {
@@ -216,6 +218,16 @@ void registerGridEditMembers(QObjectBinding& b) {
     ScriptRegistry& r = b.registry();
     ScriptClass& grid = r.addClass(QStringLiteral("TdbStringGridEx"));
     registerRowMembers(grid);
+    // The grid's context menu, for scripts that enable, hide or add to its items. The menu
+    // classes come from the script API, which may register after the grid classes.
+    grid.property(QStringLiteral("dbPopupMenu"), QStringLiteral("TMenuItem"), [&b](NativeCall& c) {
+        auto* g = QObjectBinding::selfAs<TdbStringGridEx>(c);
+        const ScriptClass* item = b.registry().findClass(QStringLiteral("TMenuItem"));
+        if (!g || !item)
+            raiseError(QStringLiteral("EInvalidCast"),
+                       QStringLiteral("The grid has no context menu here"));
+        return b.wrapAs(g->dbPopupMenu(), item, false);
+    });
     registerColumnListMembers(r);
     registerColumnMembers(r);
 }

@@ -15,6 +15,7 @@
 #include "script/host/GridCellDelegate.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 using namespace orv;
@@ -59,6 +60,7 @@ begin
   Form1.Grid1.Cells[0, Form1.Grid1.LastAddedRow] := 'child2';
   Form1.Grid1.AddChildRow(0, crFirst);
   Form1.Grid1.Cells[0, Form1.Grid1.LastAddedRow] := 'child1';
+  Form1.Grid1.dbPopupMenu.Items[0].Enabled := False;
   Log := Log + IntToStr(Form1.Grid1.RowCount) + ';' + IntToStr(Form1.Grid1.dbIndexToID(0)) + ';';
   try
     Form1.Grid1.DeleteRow(99);
@@ -73,6 +75,7 @@ end.
     EXPECT_EQ(g->gridModel()->rowLevel(1), 1);
     EXPECT_EQ(g->gridModel()->rowLevel(2), 1);
     EXPECT_EQ(g->gridModel()->rowLevel(3), 0);
+    EXPECT_FALSE(g->dbPopupMenu()->actions()[0]->isEnabled());
 }
 
 TEST_F(GridScriptTest, ColumnMembersAndFooterValue) {
