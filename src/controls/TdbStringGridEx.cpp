@@ -287,6 +287,7 @@ void TdbStringGridEx::keyPressEvent(QKeyEvent* event) {
 }
 
 void TdbStringGridEx::mousePressEvent(QMouseEvent* event) {
+    editor_->syncSwitches(); // a script may have changed AllowCreate / AllowDelete meanwhile
     const QModelIndex at = indexAt(event->position().toPoint());
     editor_->handleMouseDown(at.column(), at.row(), event->modifiers());
     dragFromRow_ =
