@@ -66,6 +66,7 @@ void registerCore(ScriptRegistry& r) {
         {"EOverflow", "EMathError"},
         {"EUnderflow", "EMathError"},
         {"EInvalidCast", "Exception"},
+        {"EInvalidOperation", "Exception"},
         {"EAccessViolation", "Exception"},
         {"EVariantError", "Exception"},
         {"EStackOverflow", "Exception"},

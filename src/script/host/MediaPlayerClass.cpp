@@ -37,6 +37,10 @@ void op(ScriptClass& cls, const char* decl, bool (TMediaPlayer::*fn)()) {
 } // namespace
 
 void registerMediaPlayerClass(QObjectBinding& b) {
+    // Errors raised from C++ take their class from the global registry, so `on E:
+    // EMCIDeviceError do` needs it there (registering again is harmless).
+    ScriptRegistry::global().addClass(QStringLiteral("EMCIDeviceError"),
+                                      QStringLiteral("Exception"));
     ScriptClass& cls =
         b.registry().addClass(QStringLiteral("TMediaPlayer"), QStringLiteral("TCustomControl"));
     b.mapClass(QString::fromLatin1(TMediaPlayer::staticMetaObject.className()),

@@ -24,7 +24,7 @@ begin
   try
     MediaPlayer.PlayFile('no-such-sound.wav');
   except
-    Log := Log + 'failed;';
+    on E: EMCIDeviceError do Log := Log + 'failed;';
   end;
   if MediaPlayer.NotifyValue = nvFailure then Log := Log + 'nvFailure;';
   try
