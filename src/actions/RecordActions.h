@@ -128,6 +128,13 @@ public:
     // Selects `id` in `combo` and walks up its dbParentCombo chain selecting the parents.
     void SetLinkedComboBoxValue(TdbComboBox* combo, qint64 id);
 
+    // --- forms ---
+
+    // The project form of that name (the findForm hook, else the known forms), nullptr if none.
+    TAForm* formByName(const QString& name) const;
+    // Shows `form` modally (the showModal hook, else a local event loop until it hides).
+    void runModal(TAForm& form);
+
 private:
     // Each returns false when the click must stop (no after-click procedure).
     bool doSearch(TdbButton& b, TAForm& f);
@@ -141,8 +148,6 @@ private:
     bool doReport(TdbButton& b, TAForm& f);
 
     QList<TAForm*> allForms() const;
-    TAForm* formByName(const QString& name) const;
-    void runModal(TAForm& form);
     void refreshAfterChild(TAForm& f, const QString& table, TdbButton* parentSource);
     void loadChildCombo(TdbComboBox& child, qint64 parentId, const QString& keyColumn);
     void observe(const QString& sql) const {

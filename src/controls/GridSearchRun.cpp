@@ -1,5 +1,6 @@
 #include "controls/GridSearchRun.h"
 
+#include "controls/ResultColumns.h"
 #include "controls/SearchControlReader.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/grid/GridLoader.h"
@@ -39,9 +40,6 @@ public:
 private:
     bool active_ = true;
 };
-
-constexpr int kNewColumnWidth = 80;
-constexpr int kBestFitExtra = 15;
 
 } // namespace
 
@@ -136,7 +134,6 @@ bool GridSearchRun::run() {
 
 // Step 10: one column per dbListFields entry, typed by the schema; lookups get their items.
 QList<GridColumn> GridSearchRun::makeColumns(const QString& mainTable, const ResultSet& rs) {
-    const TLang& texts = lang();
     const QList<GridColumnBinding> bindings = gridColumnBindings(mainTable, grid_.dbListFields());
     QStringList captions = gridCaptions(grid_.dbListFieldsNames());
     if (grid_.dbListFieldsNames().isEmpty())
@@ -144,25 +141,9 @@ QList<GridColumn> GridSearchRun::makeColumns(const QString& mainTable, const Res
     const bool rightToLeft = form_ && form_->layoutDirection() == Qt::RightToLeft;
     QList<GridColumn> columns;
     for (const GridColumnBinding& b : bindings) {
-        GridColumn col = GridColumn::fromBinding(b, texts.Yes, texts.No);
-        if (b.FieldType == QLatin1String("FK")) {
-            QList<DictionaryItem> items;
-            const QString type = ColumnType(b.TableName, b.FieldName);
-            if (LoadDictionaryItems(databaseSession().active(), b.TableName, b.FieldName, items,
-                                    true, type)) {
-                for (const DictionaryItem& item : items) {
-                    col.itemTexts << item.text;
-                    col.itemIds << item.id;
-                }
-            }
-        }
-        if (rightToLeft)
-            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        col.width = kNewColumnWidth;
         const int i = int(columns.size());
-        if (i < captions.size())
-            col.caption = captions[i];
-        columns << col;
+        columns << makeResultColumn(
+            b, rightToLeft, i < captions.size() ? std::optional(captions[i]) : std::nullopt);
     }
     return columns;
 }
@@ -170,24 +151,7 @@ QList<GridColumn> GridSearchRun::makeColumns(const QString& mainTable, const Res
 // Step 13: the old widths carry over (the old key column excepted); a grid that had no columns
 // fits its columns to their contents.
 void GridSearchRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
-    GridModel& model = *grid_.model_;
-    QHeaderView* header = grid_.horizontalHeader();
-    for (int c = 0; c < model.gridColumnCount(); ++c) {
-        int width = kNewColumnWidth;
-        if (oldColumnCount > 0) {
-            if (c < oldColumnCount - 1 && c < oldWidths.size())
-                width = oldWidths[c];
-        } else {
-            // Fitted to header and cells, and to the footer so that a total is not cut.
-            grid_.resizeColumnToContents(c);
-            const int footer = model.footerText(c).isEmpty()
-                                   ? 0
-                                   : grid_.fontMetrics().horizontalAdvance(model.footerText(c)) + 6;
-            width = std::max(header->sectionSize(c), footer) + kBestFitExtra;
-        }
-        header->resizeSection(c, width);
-        model.setColumnWidth(c, width);
-    }
+    applyReloadWidths(grid_, oldColumnCount, oldColumnCount - 1, oldWidths);
 }
 
 // A rejected search value: the box names it, and the control it came from is cleared.

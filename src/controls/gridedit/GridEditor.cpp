@@ -5,6 +5,7 @@
 #include "controls/grid/GridModel.h"
 #include "controls/gridedit/GridEditHooks.h"
 #include "controls/gridedit/GridEditSql.h"
+#include "controls/gridedit/GridFind.h"
 #include "controls/gridedit/GridFindDialog.h"
 #include "controls/gridedit/GridInputLine.h"
 #include "core/AppState.h"
@@ -323,47 +324,20 @@ void GridEditor::beginFind(bool fromMenu) {
 
 void GridEditor::openFind(bool fromMenu) {
     beginFind(fromMenu);
-    if (!findDialog_) {
-        findDialog_ = new GridFindDialog(grid_);
-        connect(findDialog_, &GridFindDialog::findNextRequested, this,
-                [this](const QString& text, bool matchCase) {
-                    if (!findNext(text, matchCase))
-                        QApplication::beep();
-                });
-        connect(findDialog_, &QDialog::finished, this, &GridEditor::endFind);
-    }
-    findDialog_->show();
-    findDialog_->raise();
+    GridFindDialog::showFind(
+        findDialog_, grid_, this,
+        [this](const QString& text, bool matchCase) { return findNext(text, matchCase); },
+        [this] { endFind(); });
 }
 
 bool GridEditor::findNext(const QString& text, bool matchCase) {
-    GridModel* m = grid_->gridModel();
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int rows = m->rowCount();
-    for (int r = qMax(0, findRow_); r < rows; ++r) {
-        bool hit = false;
-        for (int c = r == findRow_ ? findCol_ + 1 : 0; c < m->gridColumnCount(); ++c) {
-            if (text.isEmpty() || !m->textAt(r, c).contains(text, cs))
-                continue;
-            if (!hit && (grid_->options() & int(vcl::TGridOption::goSelectFullRow)))
-                grid_->setOptions(grid_->options() & ~int(vcl::TGridOption::goSelectFullRow));
-            hit = true;
-            grid_->setCurrentIndex(m->index(r, c));
-            grid_->scrollTo(m->index(r, c));
-            findCol_ = c;
-            findRow_ = r;
-        }
-        if (hit) {
-            if (r == rows - 1) { // the last row has been examined: the next search wraps
-                findCol_ = -1;
-                findRow_ = 0;
-            }
-            return true;
-        }
-    }
-    findCol_ = -1;
-    findRow_ = 0;
-    return false;
+    // After the last row the search starts again at the top (not at the second row, which
+    // would never find a match in the first one).
+    GridFindPosition pos{findCol_, findRow_};
+    const bool found = findNextInGrid(*grid_, text, matchCase, pos, 0);
+    findCol_ = pos.col;
+    findRow_ = pos.row;
+    return found;
 }
 
 void GridEditor::endFind() {

@@ -1,5 +1,6 @@
 #include "controls/gridedit/GridFindDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,6 +29,22 @@ GridFindDialog::GridFindDialog(QWidget* parent) : QDialog(parent) {
     connect(next, &QPushButton::clicked, this,
             [this] { Q_EMIT findNextRequested(text_->text(), matchCase_->isChecked()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void GridFindDialog::showFind(QPointer<GridFindDialog>& dialog, QWidget* owner, QObject* context,
+                              std::function<bool(const QString&, bool)> findNext,
+                              std::function<void()> finished) {
+    if (!dialog) {
+        dialog = new GridFindDialog(owner);
+        connect(dialog, &GridFindDialog::findNextRequested, context,
+                [findNext](const QString& text, bool matchCase) {
+                    if (!findNext(text, matchCase))
+                        QApplication::beep();
+                });
+        connect(dialog, &QDialog::finished, context, [finished] { finished(); });
+    }
+    dialog->show();
+    dialog->raise();
 }
 
 } // namespace orv

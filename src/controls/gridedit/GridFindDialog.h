@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -13,6 +16,13 @@ class GridFindDialog : public QDialog {
     Q_OBJECT
 public:
     explicit GridFindDialog(QWidget* parent);
+
+    // Shows `dialog`, creating it over `owner` on first use: each Find next calls `findNext`
+    // (a beep when it finds nothing), closing the dialog calls `finished`; both only while
+    // `context` lives.
+    static void showFind(QPointer<GridFindDialog>& dialog, QWidget* owner, QObject* context,
+                         std::function<bool(const QString& text, bool matchCase)> findNext,
+                         std::function<void()> finished);
 
 Q_SIGNALS:
     void findNextRequested(const QString& text, bool matchCase);

@@ -1,6 +1,7 @@
 #include "controls/tree/TreeLoadRun.h"
 
 #include "controls/GridSearchRun.h"
+#include "controls/ResultColumns.h"
 #include "controls/TdbTreeView.h"
 #include "controls/grid/GridLoader.h"
 #include "controls/grid/GridModel.h"
@@ -20,13 +21,6 @@
 #include <QScopeGuard>
 
 namespace orv {
-
-namespace {
-
-constexpr int kNewColumnWidth = 80;
-constexpr int kBestFitExtra = 15;
-
-} // namespace
 
 TreeLoadRun::TreeLoadRun(TdbTreeView& tree) : tree_(tree), form_(GridSearchRun::formOf(&tree)) {}
 
@@ -115,7 +109,6 @@ bool TreeLoadRun::run() {
 // The first entry is the tree column (plain text); the others are typed as in a search grid.
 // Captions come from dbListFieldsNames only.
 QList<GridColumn> TreeLoadRun::makeColumns(const QString& table) {
-    const TLang& texts = lang();
     const QList<GridColumnBinding> bindings = gridColumnBindings(table, tree_.dbListFields());
     const QStringList captions = gridCaptions(tree_.dbListFieldsNames());
     const bool rightToLeft = form_ && form_->layoutDirection() == Qt::RightToLeft;
@@ -127,24 +120,8 @@ QList<GridColumn> TreeLoadRun::makeColumns(const QString& table) {
             b.ForeignKey.clear();
             b.ForeignKeyFull.clear();
         }
-        GridColumn col = GridColumn::fromBinding(b, texts.Yes, texts.No);
-        if (b.FieldType == QLatin1String("FK")) {
-            QList<DictionaryItem> items;
-            const QString type = ColumnType(b.TableName, b.FieldName);
-            if (LoadDictionaryItems(databaseSession().active(), b.TableName, b.FieldName, items,
-                                    true, type)) {
-                for (const DictionaryItem& item : items) {
-                    col.itemTexts << item.text;
-                    col.itemIds << item.id;
-                }
-            }
-        }
-        if (rightToLeft)
-            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        col.width = kNewColumnWidth;
-        if (i < captions.size())
-            col.caption = captions[i];
-        columns << col;
+        columns << makeResultColumn(
+            b, rightToLeft, i < captions.size() ? std::optional(captions[i]) : std::nullopt);
     }
     return columns;
 }
@@ -173,23 +150,7 @@ void TreeLoadRun::placeRows() {
 // Widths: the old width of each column the tree had before, 80 pixels beyond; a tree that had
 // no columns fits them to header, cells and footer, plus 15 pixels.
 void TreeLoadRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
-    GridModel& model = *tree_.gridModel();
-    QHeaderView* header = tree_.horizontalHeader();
-    for (int c = 0; c < model.gridColumnCount(); ++c) {
-        int width = kNewColumnWidth;
-        if (oldColumnCount > 0) {
-            if (c < oldColumnCount && c < oldWidths.size())
-                width = oldWidths[c];
-        } else {
-            tree_.resizeColumnToContents(c);
-            const QString footer = model.footerText(c);
-            const int footerWidth =
-                footer.isEmpty() ? 0 : tree_.fontMetrics().horizontalAdvance(footer) + 6;
-            width = std::max(header->sectionSize(c), footerWidth) + kBestFitExtra;
-        }
-        header->resizeSection(c, width);
-        model.setColumnWidth(c, width);
-    }
+    applyReloadWidths(tree_, oldColumnCount, oldColumnCount, oldWidths);
 }
 
 // The tree's own box: no script hook is asked.

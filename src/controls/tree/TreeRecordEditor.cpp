@@ -3,6 +3,7 @@
 #include "controls/GridSearchRun.h"
 #include "controls/TdbTreeView.h"
 #include "controls/grid/GridModel.h"
+#include "controls/gridedit/GridFind.h"
 #include "controls/gridedit/GridFindDialog.h"
 #include "controls/tree/TreeHooks.h"
 #include "core/Dialogs.h"
@@ -12,7 +13,6 @@
 #include "db/SqlExecution.h"
 #include "query/SqlDialect.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -231,51 +231,21 @@ void TreeRecordEditor::find() {
         savedOptions_ = tree_.options();
     findCol_ = 0;
     findRow_ = 1;
-    if (!findDialog_) {
-        findDialog_ = new GridFindDialog(&tree_);
-        connect(findDialog_, &GridFindDialog::findNextRequested, this,
-                [this](const QString& text, bool matchCase) {
-                    if (!findNext(text, matchCase))
-                        QApplication::beep();
-                });
-        connect(findDialog_, &QDialog::finished, this, &TreeRecordEditor::endFind);
-    }
-    findDialog_->show();
-    findDialog_->raise();
+    GridFindDialog::showFind(
+        findDialog_, &tree_, this,
+        [this](const QString& text, bool matchCase) { return findNext(text, matchCase); },
+        [this] { endFind(); });
 }
 
 bool TreeRecordEditor::findNext(const QString& text, bool matchCase) {
-    GridModel* m = tree_.gridModel();
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int rows = m->rowCount();
-    for (int r = qMax(0, findRow_); r < rows; ++r) {
-        bool hit = false;
-        for (int c = r == findRow_ ? findCol_ + 1 : 0; c < m->gridColumnCount(); ++c) {
-            if (text.isEmpty() || !m->textAt(r, c).contains(text, cs))
-                continue;
-            // The whole-row selection goes off so that the found cell shows.
-            if (!hit && (tree_.options() & int(vcl::TGridOption::goSelectFullRow)))
-                tree_.setOptions(tree_.options() & ~int(vcl::TGridOption::goSelectFullRow));
-            hit = true;
-            if (tree_.isRowHidden(r))
-                tree_.ExpandNode(r);
-            tree_.setCurrentIndex(m->index(r, c));
-            tree_.scrollTo(m->index(r, c));
-            findCol_ = c;
-            findRow_ = r;
-        }
-        if (hit) {
-            if (r == rows - 1) { // the last row has been examined
-                findCol_ = -1;
-                findRow_ = 1;
-            }
-            return true;
-        }
-    }
-    // Every row has been examined: the next search starts again at the second row.
-    findCol_ = -1;
-    findRow_ = 1;
-    return false;
+    // Once every row has been examined the next search starts again at the second row (the
+    // menu's starting row); a match under a collapsed node opens its ancestors.
+    GridFindPosition pos{findCol_, findRow_};
+    const bool found =
+        findNextInGrid(tree_, text, matchCase, pos, 1, [this](int row) { tree_.ExpandNode(row); });
+    findCol_ = pos.col;
+    findRow_ = pos.row;
+    return found;
 }
 
 void TreeRecordEditor::endFind() {
