@@ -38,14 +38,6 @@ using namespace orv::script;
 
 namespace {
 
-template <class T> T* as(const NativeCall& c) {
-    T* t = QObjectBinding::selfAs<T>(c);
-    if (!t)
-        raiseError(QStringLiteral("EInvalidCast"),
-                   QStringLiteral("The object is not a %1").arg(c.self->scriptClass()->name()));
-    return t;
-}
-
 template <class T>
 ScriptClass& dbClass(QObjectBinding& b, const char* name, const char* parent, bool creatable) {
     const QString n = QString::fromLatin1(name);

@@ -3,6 +3,7 @@
 // Order matters: the standard controls first (they are the parents of the others).
 #pragma once
 
+#include "script/engine/ScriptError.h"
 #include "script/host/QObjectBinding.h"
 
 namespace orv::host {
@@ -34,6 +35,17 @@ void registerChartPreview(QObjectBinding& b);
 // Adds every designer property (Q_PROPERTY declared by a class of the runtime) of `mo` to
 // `cls`, readable and, where the C++ side allows, writable.
 void addMetaProperties(script::ScriptClass& cls, const QMetaObject& mo, QObjectBinding& b);
+
+// The live object of a member call as a `T`; raises EInvalidCast naming the script class when
+// the object is of another kind.
+template <class T> T* as(const script::NativeCall& c) {
+    T* t = QObjectBinding::selfAs<T>(c);
+    if (!t)
+        script::raiseError(
+            QStringLiteral("EInvalidCast"),
+            QStringLiteral("The object is not a %1").arg(c.self->scriptClass()->name()));
+    return t;
+}
 
 // The whole set, in order.
 inline void registerHostClasses(QObjectBinding& b) {

@@ -15,14 +15,6 @@ using namespace orv::script;
 
 namespace {
 
-template <class T> T* as(const NativeCall& c) {
-    T* t = QObjectBinding::selfAs<T>(c);
-    if (!t)
-        raiseError(QStringLiteral("EInvalidCast"),
-                   QStringLiteral("The object is not a %1").arg(c.self->scriptClass()->name()));
-    return t;
-}
-
 ScriptClass& classNamed(QObjectBinding& b, const char* name) {
     const ScriptClass* cls = b.registry().findClass(QString::fromLatin1(name));
     Q_ASSERT(cls); // registered by registerDbControlClasses before the members
