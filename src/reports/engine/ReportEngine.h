@@ -1,0 +1,57 @@
+// The report engine's public face: prepare a template against data into pages of drawing
+// commands (PreparedReport), which the outputs (PDF, preview, printing) then draw.
+//
+//   SimpleDataProvider data;  data.add(std::move(reportDataSet));
+//   PrepareOptions opt;  opt.progress = [](int pages) { ...; return true; };
+//   PrepareResult r = prepareReport(*template, data, opt);
+//   if (r.ok) exportPdf(*r.report, "out.pdf");
+//
+// Preparation runs on the calling thread; `progress` is called after every finished page
+// (false from it, or `cancel` set, stops the run with cancelled = true).
+#pragma once
+
+#include "core/FormatSettings.h"
+#include "reports/engine/PreparedReport.h"
+#include "reports/engine/ReportData.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportReader.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace orv {
+class Connection;
+}
+
+namespace orv::reports {
+
+struct PrepareOptions {
+    FormatSettings format = formatSettings();
+    // Report variables set by the host: name -> expression text ('O''Hara' for a text).
+    // They override the template's own values of the same name.
+    QList<QPair<QString, QString>> variables;
+    // The connection SQLExecute runs on; nullptr: SQLExecute gives an empty value.
+    Connection* connection = nullptr;
+    std::function<bool(int preparedPages)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+    // Called with each object before it is printed (the runtime routes it to the project
+    // script's frxReportBeforePrint).
+    std::function<void(ReportObject& object)> beforePrint;
+    double startDateTime = 0; // 0: now
+};
+
+struct PrepareResult {
+    std::unique_ptr<PreparedReport> report; // set when ok
+    QList<ReportProblem> problems;          // warnings, and the error when !ok
+    bool ok = false;
+    bool cancelled = false;
+    QString error; // why preparation failed
+};
+
+PrepareResult prepareReport(const Report& report, ReportDataProvider& data,
+                            const PrepareOptions& options = {});
+
+} // namespace orv::reports
