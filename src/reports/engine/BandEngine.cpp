@@ -763,6 +763,17 @@ PrepareResult BandEngine::run() {
             return result;
         }
     planPages();
+    ReferenceTable& refs = script_.references();
+    refs.isVariable = [this](const QString& n) {
+        return variableValues_.contains(n.trimmed().toUpper());
+    };
+    refs.isDataSet = [this](const QString& n) {
+        return !report_.declaredDataSet(n).isEmpty() || data_.dataSet(n) != nullptr;
+    };
+    refs.isDataBand = [this](const QString& n) {
+        ReportObject* o = report_.find(n);
+        return o && o->kind == ObjectKind::Band && static_cast<Band*>(o)->isDataBand();
+    };
     registerExpressions();
     const bool compiled = script_.compile();
     problems_ += script_.problems();

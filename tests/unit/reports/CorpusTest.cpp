@@ -29,8 +29,9 @@ SimpleDataProvider generatedData(Report& report, const QByteArray& raw, int rows
         if (!f.isEmpty() && !l.contains(f, Qt::CaseInsensitive))
             l << f;
     };
-    for (const ReportDataSetRef& d : report.dataSets)
+    for (const ReportDataSetRef& d : report.dataSets) {
         addField(d.dataSetName, QString());
+    }
     QString text = QString::fromUtf8(raw);
     text.replace("&#34;", "\"").replace("&#60;", "<").replace("&#62;", ">");
     static const QRegularExpression ref(QStringLiteral("([A-Za-z_][\\w ]*)\\.\"([^\"]+)\""));
@@ -150,11 +151,12 @@ TEST(ReportCorpus, EveryTemplateWithoutDialogPreparesAndExportsToPdf) {
         if (qEnvironmentVariableIsSet("ORV_DUMP_CORPUS"))
             printf("===== %s (%zu pages)\n%s\n", qPrintable(name), p.report->pages.size(),
                    qPrintable(text.simplified().left(600)));
-        for (const Expected& e : kExpected)
-            if (name == QLatin1String(e.file))
-                for (const char* t : e.texts)
-                    EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(t)))
-                        << "missing: " << t;
+        for (const Expected& e : kExpected) {
+            if (name != QLatin1String(e.file))
+                continue;
+            for (const char* t : e.texts)
+                EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(t))) << "missing: " << t;
+        }
     }
     EXPECT_EQ(exported, 33);
 }
