@@ -39,6 +39,8 @@ class TdbButton : public QPushButton {
     ORV_PROP(bool, dbDoCloseForm, true)
     ORV_PROP(bool, dbDontResetID, false)
     ORV_PROP(QString, dbReportFile, QString())
+    // The SQL text the last action composed or ran (search, SQL, insert); scripts read it.
+    ORV_PROP(QString, dbGetSqlStatement, QString())
     ORV_PROP(orv::vcl::TImageAlignment, ImageAlignment, orv::vcl::TImageAlignment::iaLeft)
     ORV_PROP(QString, CommandLinkHint, QString())
     ORV_PROP(bool, WordWrap, false)

@@ -5,6 +5,7 @@
 #include "script/host/WidgetAccess.h"
 
 #include "actions/RecordActions.h"
+#include "controls/ControlLook.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
 #include "controls/TdbComboBox.h"
@@ -38,6 +39,9 @@ using namespace orv::script;
 
 namespace {
 
+// Dynamic property of a counter edit holding the TBiDiMode a script assigned.
+constexpr const char* kBiDiModeKey = "orvBiDiMode";
+
 template <class T>
 ScriptClass& dbClass(QObjectBinding& b, const char* name, const char* parent, bool creatable) {
     const QString n = QString::fromLatin1(name);
@@ -51,7 +55,27 @@ ScriptClass& dbClass(QObjectBinding& b, const char* name, const char* parent, bo
 
 void registerEdits(QObjectBinding& b) {
     dbClass<TdbEdit>(b, "TdbEdit", "TMaskEdit", true);
-    dbClass<TdbEditCount>(b, "TdbEditCount", "TEdit", true);
+    ScriptClass& counter = dbClass<TdbEditCount>(b, "TdbEditCount", "TEdit", true);
+    // The reading order a script set last (bdRightToLeftReadingOnly lays out like
+    // bdLeftToRight, so the layout alone cannot tell it back); otherwise the layout's.
+    counter.property(
+        QStringLiteral("BiDiMode"), QStringLiteral("TBiDiMode"),
+        [](NativeCall& c) {
+            const QWidget* w = as<TdbEditCount>(c);
+            const QVariant stored = w->property(kBiDiModeKey);
+            if (stored.isValid())
+                return Value::fromInt(stored.toInt());
+            return Value::fromInt(w->layoutDirection() == Qt::RightToLeft
+                                      ? int(vcl::TBiDiMode::bdRightToLeft)
+                                      : int(vcl::TBiDiMode::bdLeftToRight));
+        },
+        [](NativeCall& c) {
+            auto* w = as<TdbEditCount>(c);
+            const auto mode = vcl::TBiDiMode(toInt(c.arg(c.argc - 1)));
+            w->setProperty(kBiDiModeKey, int(mode));
+            applyBiDiMode(w, mode);
+            return Value();
+        });
     dbClass<TdbFileToDatabase>(b, "TdbFileToDatabase", "TButtonedEdit", true);
     ScriptClass& memo = dbClass<TdbMemo>(b, "TdbMemo", "TMemo", true);
     registerMemoLines(b, memo);
@@ -75,6 +99,10 @@ void registerEdits(QObjectBinding& b) {
 
 void registerButtonsAndChoices(QObjectBinding& b) {
     ScriptClass& button = dbClass<TdbButton>(b, "TdbButton", "TButton", true);
+    // The actions write it; for scripts it is read-only.
+    button.property(
+        QStringLiteral("dbGetSqlStatement"), QStringLiteral("String"),
+        [](NativeCall& c) { return Value::fromString(as<TdbButton>(c)->dbGetSqlStatement()); });
     button.method(QStringLiteral("procedure Click"), [](NativeCall& c) {
         as<TdbButton>(c)->click();
         return Value();

@@ -5,6 +5,7 @@
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
 #include "controls/TdbEdit.h"
+#include "controls/TdbEditCount.h"
 #include "controls/TdbPanel.h"
 #include "controls/TdbStringGridEx.h"
 #include "script/host/GridCellDelegate.h"
@@ -138,4 +139,29 @@ end.
     ASSERT_TRUE(run());
     // The form's own class (with its components as members), not the bare TAForm.
     EXPECT_EQ(log(), QStringLiteral("TForm1;Edit1"));
+}
+
+TEST_F(RegistrationTest, ButtonStatementIsReadOnlyAndCounterEditTakesAReadingOrder) {
+    auto* button = add<TdbButton>(QStringLiteral("Button1"));
+    button->setdbGetSqlStatement(QStringLiteral("SELECT 1"));
+    auto* counter = add<TdbEditCount>(QStringLiteral("Count1"));
+    writeScript(QStringLiteral(R"(
+var Log: string;
+begin
+  Log := Form1.Button1.dbGetSqlStatement + ';' + IntToStr(Form1.Count1.BiDiMode);
+  try
+    Form1.Button1.dbGetSqlStatement := 'DROP TABLE x';
+  except
+    Log := Log + ';read-only';
+  end;
+  Form1.Count1.BiDiMode := bdRightToLeft;
+  Log := Log + ';' + IntToStr(Form1.Count1.BiDiMode);
+  Form1.Count1.BiDiMode := bdRightToLeftReadingOnly;
+  Log := Log + ';' + IntToStr(Form1.Count1.BiDiMode);
+end.
+)"));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(log(), QStringLiteral("SELECT 1;0;read-only;1;3"));
+    EXPECT_EQ(button->dbGetSqlStatement(), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(counter->layoutDirection(), Qt::LeftToRight); // reading order only
 }
