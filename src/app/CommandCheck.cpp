@@ -7,17 +7,19 @@
 #include "core/AppState.h"
 #include "core/ProjectLocation.h"
 #include "core/lang/RussianLocale.h"
-#include "db/IniDocument.h"
 #include "db/MySqlConnection.h"
 #include "forms/FormLoader.h"
+#include "forms/check/ReferenceCheck.h"
+#include "forms/check/SchemaFacts.h"
 #include "script/host/ScriptHost.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace orv {
 
@@ -28,54 +30,17 @@ void printLine(std::FILE* out, const QString& text) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
 }
 
-const QString kForeignKeyPrefixes = QStringLiteral(">+^~");
-const QString kColumnPrefixes = QStringLiteral("_-*%");
-
-// tables.ini: lines that are not keys, keys without a known kind, and foreign keys to tables
-// the file does not declare.
-QList<LoadProblem> checkTablesIni(const QString& path) {
-    QList<LoadProblem> out;
-    const IniDocument doc = IniDocument::load(path);
-    if (!doc.exists())
-        return out; // a project without a schema is allowed
-    static const QRegularExpression placed(QStringLiteral("^(.*):(\\d+): (.*)$"));
-    for (const QString& p : doc.problems()) {
-        const QRegularExpressionMatch m = placed.match(p);
-        if (m.hasMatch())
-            out.append({m.captured(1), m.captured(2).toInt(), 0, LoadProblem::Severity::Error,
-                        m.captured(3)});
-        else
-            out.append({path, 0, 0, LoadProblem::Severity::Error, p});
-    }
-    for (const IniDocument::Section& s : doc.sections()) {
-        for (const auto& [key, value] : s.keys) {
-            if (key.compare(QLatin1String("isdictionary"), Qt::CaseInsensitive) == 0 ||
-                key.startsWith(u'@') || key.size() < 2)
-                continue;
-            const QChar prefix = key.at(0);
-            if (kForeignKeyPrefixes.contains(prefix)) {
-                if (!doc.section(value))
-                    out.append({path, 0, 0, LoadProblem::Severity::Warning,
-                                QStringLiteral("[%1] %2 refers to table \"%3\", which is not "
-                                               "declared")
-                                    .arg(s.name, key, value)});
-            } else if (!kColumnPrefixes.contains(prefix)) {
-                out.append({path, 0, 0, LoadProblem::Severity::Warning,
-                            QStringLiteral("[%1] key \"%2\" has no column kind prefix and is "
-                                           "ignored")
-                                .arg(s.name, key)});
-            }
-        }
-    }
-    return out;
-}
-
-// Script/script.pas compiled against everything a run offers it (the project's forms with
-// their controls, the runtime's own dialogs, the runtime's classes and functions); nothing
-// runs and no window is shown.
+// The project's script (Script/script.pas, else its precompiled Script/script.dcu) compiled
+// against everything a run offers it (the project's forms with their controls, the runtime's
+// own dialogs, the runtime's classes and functions); nothing runs and no window is shown.
+// Every compile error becomes a problem; `facts` receives the routines event properties may
+// name.
 QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
-                               const std::vector<std::unique_ptr<TAForm>>& forms) {
-    const QString path = folder + QStringLiteral("Script/script.pas");
+                               const std::vector<std::unique_ptr<TAForm>>& forms,
+                               check::ScriptFacts* facts) {
+    QString path = folder + QStringLiteral("Script/script.pas");
+    if (!QFileInfo::exists(path))
+        path = folder + QStringLiteral("Script/script.dcu");
     if (!QFileInfo::exists(path))
         return {};
     ScriptHost host;
@@ -90,12 +55,35 @@ QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
     for (QWidget* dialog : {static_cast<QWidget*>(&options), static_cast<QWidget*>(&login),
                             static_cast<QWidget*>(&imageViewer)})
         host.registerForm(dialog);
-    script::ScriptError error;
-    if (host.compileOnly(path, &error))
-        return {};
-    const QString file = error.fileName.isEmpty() ? path : error.fileName;
-    return {{file, qMax(0, error.line), qMax(0, error.col), LoadProblem::Severity::Error,
-             error.message}};
+    const ScriptHost::CompileCheck result = host.compileOnly(path);
+    facts->present = true;
+    facts->routines = result.routines;
+    facts->parsed = result.parsed;
+    QList<LoadProblem> out;
+    for (const script::ScriptError& e : result.errors) {
+        const QString file =
+            e.fileName.isEmpty() ? path : QFileInfo(path).absolutePath() + u'/' + e.fileName;
+        out.append(
+            {file, qMax(0, e.line), qMax(0, e.col), LoadProblem::Severity::Error, e.message});
+    }
+    return out;
+}
+
+// Problems of forms.xml first, then of tables.ini, then of the script; each file's in the
+// order of their places.
+void sortProblems(QList<LoadProblem>& problems, const QString& folder) {
+    auto rank = [&](const QString& file) {
+        if (file.endsWith(QLatin1String("forms.xml")))
+            return 0;
+        if (file.endsWith(QLatin1String("tables.ini")))
+            return 1;
+        return file.startsWith(folder) ? 2 : 3;
+    };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const LoadProblem& a, const LoadProblem& b) {
+                         return std::tuple(rank(a.file), a.file, a.line, a.column) <
+                                std::tuple(rank(b.file), b.file, b.line, b.column);
+                     });
 }
 
 } // namespace
@@ -121,14 +109,19 @@ int runCheckCommand(const CommandLine& cl) {
     appState().ProjectFolder = where.folder;
 
     QList<LoadProblem> problems;
+    check::ScriptFacts script;
     {
         TAForm mainForm;
         FormsLoadResult forms =
             loadProjectForms(where.folder + QStringLiteral("forms.xml"), mainForm);
         problems += forms.problems;
-        problems += checkScript(where.folder, mainForm, forms.forms);
+        problems += checkScript(where.folder, mainForm, forms.forms, &script);
     }
-    problems += checkTablesIni(where.folder + QStringLiteral("tables.ini"));
+    const check::SchemaFacts schema =
+        check::SchemaFacts::load(where.folder + QStringLiteral("tables.ini"));
+    problems += schema.problems();
+    problems += check::checkProjectReferences(where.folder, schema, script);
+    sortProblems(problems, where.folder);
 
     int errors = 0;
     for (const LoadProblem& p : problems) {

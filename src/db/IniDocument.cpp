@@ -37,7 +37,7 @@ IniDocument IniDocument::parse(const QString& text, const QString& sourceName) {
                 if (s.name.compare(name, Qt::CaseInsensitive) == 0)
                     current = &s;
             if (!current) {
-                doc.sections_.append({name, {}});
+                doc.sections_.append({name, {}, {}, int(i + 1)});
                 current = &doc.sections_.last();
             }
             continue;
@@ -58,6 +58,7 @@ IniDocument IniDocument::parse(const QString& text, const QString& sourceName) {
             continue;
         }
         current->keys.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        current->keyLines.append(int(i + 1));
     }
     return doc;
 }

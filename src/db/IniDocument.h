@@ -23,6 +23,8 @@ public:
     struct Section {
         QString name;
         QList<QPair<QString, QString>> keys; // in file order
+        QList<int> keyLines;                 // 1-based line of each key, same order
+        int line = 0;                        // 1-based line of the first [name]
     };
 
     // Reads `path`. A missing or unreadable file gives an empty document; exists() tells which

@@ -10,6 +10,42 @@ void Compiler::error(const SourcePos& pos, const QString& message) {
     throw CompileError{message, pos};
 }
 
+void Compiler::report(const CompileError& e) {
+    for (const CompileError& seen : out_.errors)
+        if (seen.pos.line == e.pos.line && seen.pos.col == e.pos.col &&
+            seen.pos.file == e.pos.file && seen.message == e.message)
+            return;
+    out_.errors.push_back(e);
+    if (out_.errors.size() >= kMaxErrors)
+        throw TooManyErrors{};
+}
+
+ExprPtr Compiler::unresolved(const SourcePos& pos, const QString& name, const QString& message,
+                             const std::vector<const AstNode*>& args) {
+    const QString key = name.toUpper();
+    bool seen = false;
+    for (const Scope& s : scopes_)
+        seen = seen || s.unresolved.contains(key);
+    if (!seen) {
+        scopes_.back().unresolved.insert(key);
+        report(pos, message);
+    }
+    for (const AstNode* a : args)
+        guardedExpr(*a);
+    auto e = std::make_unique<Unresolved>();
+    e->pos = pos;
+    return e;
+}
+
+ExprPtr Compiler::guardedExpr(const AstNode& n) {
+    ExprPtr e;
+    if (recover([&] { e = expr(n); }))
+        return e;
+    auto stand = std::make_unique<Unresolved>();
+    stand->pos = n.pos;
+    return stand;
+}
+
 void Compiler::compileProgram(const AstNode& program) {
     scopes_.clear();
     scopes_.push_back(Scope{});
@@ -28,7 +64,11 @@ void Compiler::compileProgram(const AstNode& program) {
 
     auto init = std::make_unique<Block>();
     init->pos = program.pos;
-    compileUnit(program, *init);
+    try {
+        recover([&] { compileUnit(program, *init); });
+    } catch (const TooManyErrors&) {
+        // the list is long enough; the program is not usable anyway
+    }
     out_.main.body = std::move(init);
     out_.main.compiled = true;
 }
@@ -47,21 +87,23 @@ void Compiler::compileUnit(const AstNode& program, Block& init) {
 void Compiler::declarations(const AstNode& list, Block& init) {
     for (const auto& d : list.kids)
         if (d->kind == Ast::Routine)
-            declareRoutineHeader(*d);
+            recover([&] { declareRoutineHeader(*d); });
     for (const auto& d : list.kids) {
-        switch (d->kind) {
-        case Ast::ConstDecl:
-            declareConst(*d);
-            break;
-        case Ast::VarDecl:
-            declareVar(*d, init);
-            break;
-        case Ast::Routine:
-            compileRoutineBody(*d);
-            break;
-        default:
-            error(d->pos, "Corrupt program: declaration expected");
-        }
+        recover([&] {
+            switch (d->kind) {
+            case Ast::ConstDecl:
+                declareConst(*d);
+                break;
+            case Ast::VarDecl:
+                declareVar(*d, init);
+                break;
+            case Ast::Routine:
+                compileRoutineBody(*d);
+                break;
+            default:
+                error(d->pos, "Corrupt program: declaration expected");
+            }
+        });
     }
 }
 
@@ -96,8 +138,10 @@ const Type* Compiler::typeOf(const AstNode& t) {
         return types::variantT();
     if (t.kind == Ast::TypeName) {
         const Type* r = reg_.findType(t.text);
-        if (!r)
-            error(t.pos, "Unknown type: '" + t.text + "'");
+        if (!r) { // noted; the declaration goes on as a Variant so its uses are checked
+            report(t.pos, "Unknown type: '" + t.text + "'");
+            return types::variantT();
+        }
         return r;
     }
     if (t.kind != Ast::ArrayType)
@@ -125,6 +169,7 @@ const Type* Compiler::typeOf(const AstNode& t) {
 
 Value Compiler::constantValue(const AstNode& e, const Type** type) {
     const bool saved = usesVariables_;
+    const size_t errorsBefore = out_.errors.size();
     usesVariables_ = false;
     ExprPtr x = expr(e);
     if (usesVariables_)
@@ -132,6 +177,8 @@ Value Compiler::constantValue(const AstNode& e, const Type** type) {
     usesVariables_ = saved;
     if (type)
         *type = x->type;
+    if (out_.errors.size() != errorsBefore)
+        return Value(); // an unknown name inside: already noted, nothing to evaluate
     Interpreter tmp(16);
     Frame f{tmp.sp, nullptr, nullptr, &tmp};
     try {
@@ -144,7 +191,12 @@ Value Compiler::constantValue(const AstNode& e, const Type** type) {
 void Compiler::declareConst(const AstNode& c) {
     Symbol s;
     s.kind = Symbol::Const;
-    s.value = constantValue(c.kid(0), &s.type);
+    // A constant whose value is in error is still declared (as a Variant), so that its uses
+    // are not reported as unknown names.
+    if (!recover([&] { s.value = constantValue(c.kid(0), &s.type); })) {
+        s.value = Value();
+        s.type = types::variantT();
+    }
     declare(c.text, c.pos, s);
 }
 
@@ -163,10 +215,12 @@ void Compiler::declareVar(const AstNode& v, Block& init) {
         a->pos = v.pos;
         a->targetOwner = variable(sym);
         a->target = static_cast<LValue*>(a->targetOwner.get());
-        a->value = expr(v.kid(1));
         a->type = s.type;
-        checkAssignable(s.type, *a->value, v.kid(1).pos);
-        init.body.push_back(std::move(a));
+        if (recover([&] {
+                a->value = expr(v.kid(1));
+                checkAssignable(s.type, *a->value, v.kid(1).pos);
+            }))
+            init.body.push_back(std::move(a));
     }
 }
 
@@ -204,12 +258,14 @@ void Compiler::declareRoutineHeader(const AstNode& r) {
     declare(r.text, r.pos, s);
     if (!scopes_.back().routine)
         out_.topLevel.insert(r.text.toUpper(), info.get());
+    headers_.insert(&r, info.get());
     out_.routines.push_back(std::move(info));
 }
 
 void Compiler::compileRoutineBody(const AstNode& r) {
-    RoutineInfo* info = scopes_.back().names.value(r.text.toUpper()).routine;
-    Q_ASSERT(info);
+    RoutineInfo* info = headers_.value(&r);
+    if (!info)
+        return; // its header is in error (noted): the body has no routine to belong to
     Scope scope;
     scope.routine = info;
     scope.level = info->level;

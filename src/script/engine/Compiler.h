@@ -1,6 +1,10 @@
 // Compiler: syntax tree to executable nodes. Resolves every name to a slot, a routine or a
-// registry entry, checks types and argument lists, and reports the first error with its
-// position (CompileError).
+// registry entry, checks types and argument lists, and reports errors with their position.
+//
+// Errors do not stop it: an unknown name, type or member is noted and stands in as a Variant
+// (each unknown name once per scope), a statement or declaration with another error is noted
+// and left out, and compiling goes on, so one run lists every problem (up to kMaxErrors).
+// The program is usable only when no error was noted.
 //
 // Scopes: the global scope (level 0: program and unit declarations, globals in
 // Interpreter::globals) and one scope per routine (level 1 for program-level routines,
@@ -12,6 +16,7 @@
 #include "script/engine/Nodes.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace orv::script {
 
@@ -25,13 +30,18 @@ struct CompiledProgram {
     QHash<QString, int> globalByName;         // program-level variables by upper-case name
     int exceptionClassSlot = -1;
     int exceptionMessageSlot = -1;
+    // Every error found, in the order met; the program may be run only when this is empty.
+    std::vector<CompileError> errors;
 };
 
 class Compiler {
 public:
     Compiler(CompiledProgram& out, const ScriptRegistry& registry);
     ~Compiler();
-    // Compiles a Program tree. Throws CompileError.
+    static constexpr size_t kMaxErrors = 100;
+
+    // Compiles a Program tree; the errors go to CompiledProgram::errors. Throws nothing of
+    // its own (a damaged tree is one more error).
     void compileProgram(const AstNode& program);
 
 private:
@@ -45,6 +55,7 @@ private:
     };
     struct Scope {
         QHash<QString, Symbol> names;
+        QSet<QString> unresolved;       // upper-case unknown names reported in this scope
         RoutineInfo* routine = nullptr; // null: global scope
         int level = 0;
     };
@@ -107,6 +118,23 @@ private:
     static bool compatible(const Type* target, const Type* src);
     [[noreturn]] static void error(const SourcePos& pos, const QString& message);
 
+    // error recovery (Compiler.cpp)
+    // Notes an error and goes on; throws TooManyErrors when kMaxErrors are noted.
+    void report(const CompileError& e);
+    void report(const SourcePos& pos, const QString& message) {
+        report(CompileError{message, pos});
+    }
+    // Notes an unknown name (once per scope) and returns a Variant stand-in; the arguments of
+    // a call of it are still compiled so that their own errors are found.
+    ExprPtr unresolved(const SourcePos& pos, const QString& name, const QString& message,
+                       const std::vector<const AstNode*>& args = {});
+    // expr() that notes its error and returns a Variant stand-in instead of throwing.
+    ExprPtr guardedExpr(const AstNode& n);
+    // Runs `body`; a CompileError is noted and the compiler's nesting state is put back as it
+    // was before. False when an error was caught.
+    template <class F> bool recover(F&& body);
+    StmtPtr statementBody(const AstNode& n);
+
     CompiledProgram& out_;
     const ScriptRegistry& reg_;
     std::vector<Scope> scopes_;
@@ -114,6 +142,29 @@ private:
     int loopDepth_ = 0;
     bool usesVariables_ = false; // set when an expression reads a variable (not constant)
     int exceptDepth_ = 0;
+    QHash<const AstNode*, RoutineInfo*> headers_; // routine declarations whose header compiled
 };
+
+// Thrown when a program has more errors than a report is worth.
+struct TooManyErrors {};
+
+template <class F> bool Compiler::recover(F&& body) {
+    const size_t scopes = scopes_.size();
+    const std::vector<WithEntry> withs = withs_;
+    const int loops = loopDepth_, excepts = exceptDepth_;
+    const bool uses = usesVariables_;
+    try {
+        body();
+        return true;
+    } catch (const CompileError& e) {
+        scopes_.resize(scopes);
+        withs_ = withs;
+        loopDepth_ = loops;
+        exceptDepth_ = excepts;
+        usesVariables_ = uses;
+        report(e);
+        return false;
+    }
+}
 
 } // namespace orv::script

@@ -81,9 +81,12 @@ ExprPtr Compiler::expr(const AstNode& n, bool allowVoid) {
         break;
     case Ast::AddrOf: {
         const Symbol* s = lookup(n.text.toUpper());
-        if (!s || s->kind != Symbol::Routine)
-            error(n.pos, "Unknown identifier: '" + n.text + "'");
-        e = constant(Value::fromString(s->routine->name), types::strT());
+        if (!s || s->kind != Symbol::Routine) {
+            report(n.pos, "Unknown identifier: '" + n.text + "'");
+            e = constant(Value::fromString(n.text), types::strT());
+        } else {
+            e = constant(Value::fromString(s->routine->name), types::strT());
+        }
         break;
     }
     default:
@@ -137,7 +140,7 @@ ExprPtr Compiler::ident(const AstNode& n, bool allowVoid) {
     }
     if (reg_.findType(n.text))
         error(n.pos, "Type '" + n.text + "' cannot be used as a value");
-    error(n.pos, "Unknown identifier: '" + n.text + "'");
+    return unresolved(n.pos, n.text, "Unknown identifier: '" + n.text + "'");
 }
 
 ExprPtr Compiler::call(const AstNode& n, bool allowVoid) {
@@ -198,7 +201,7 @@ ExprPtr Compiler::call(const AstNode& n, bool allowVoid) {
             return late;
         }
     }
-    error(callee.pos, "Unknown identifier: '" + callee.text + "'");
+    return unresolved(callee.pos, callee.text, "Unknown identifier: '" + callee.text + "'", args);
 }
 
 ExprPtr Compiler::member(ExprPtr obj, const AstNode& n, const std::vector<const AstNode*>& args,
@@ -207,7 +210,8 @@ ExprPtr Compiler::member(ExprPtr obj, const AstNode& n, const std::vector<const 
     if (t->kind == TKind::ClassRef) {
         const ClassMember* m = t->cls->findMember(n.text);
         if (!m)
-            error(n.pos, "Unknown identifier: '" + n.text + "'");
+            return unresolved(n.pos, t->cls->name() + u'.' + n.text,
+                              "Unknown identifier: '" + n.text + "'", args);
         if (m->kind != ClassMember::Constructor)
             error(n.pos, "'" + n.text + "' needs an object of class " + t->cls->name());
         ExprPtr e = nativeCall(&m->call, m->sig, nullptr, t->cls,
@@ -218,8 +222,9 @@ ExprPtr Compiler::member(ExprPtr obj, const AstNode& n, const std::vector<const 
     if (t->kind == TKind::Class && t->cls) {
         const ClassMember* m = t->cls->findMember(n.text);
         if (!m)
-            error(n.pos,
-                  "Unknown identifier: '" + n.text + "' is not a member of " + t->cls->name());
+            return unresolved(
+                n.pos, t->cls->name() + u'.' + n.text,
+                "Unknown identifier: '" + n.text + "' is not a member of " + t->cls->name(), args);
         if (indexed && m->kind != ClassMember::IndexedProperty)
             return applyIndex(classMember(std::move(obj), m, {}, false, n, false), args, n.pos);
         return classMember(std::move(obj), m, args, called, n, allowVoid);

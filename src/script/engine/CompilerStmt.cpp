@@ -30,7 +30,15 @@ std::unique_ptr<Block> Compiler::block(const AstNode& n) {
     return b;
 }
 
+// A statement in error is noted and left out; its neighbours are still compiled.
 StmtPtr Compiler::statement(const AstNode& n) {
+    StmtPtr s;
+    if (recover([&] { s = statementBody(n); }))
+        return s;
+    return make<Block>(n.pos);
+}
+
+StmtPtr Compiler::statementBody(const AstNode& n) {
     switch (n.kind) {
     case Ast::Block:
         return block(n);
@@ -40,7 +48,7 @@ StmtPtr Compiler::statement(const AstNode& n) {
         return callStatement(n);
     case Ast::If: {
         auto s = make<If>(n.pos);
-        s->cond = expr(n.kid(0));
+        s->cond = guardedExpr(n.kid(0));
         if (!isConditionType(s->cond->type))
             error(n.kid(0).pos,
                   "Boolean expression expected, but '" + s->cond->type->name + "' found");
@@ -51,7 +59,7 @@ StmtPtr Compiler::statement(const AstNode& n) {
     }
     case Ast::While: {
         auto s = make<While>(n.pos);
-        s->cond = expr(n.kid(0));
+        s->cond = guardedExpr(n.kid(0));
         if (!isConditionType(s->cond->type))
             error(n.kid(0).pos,
                   "Boolean expression expected, but '" + s->cond->type->name + "' found");
@@ -65,7 +73,7 @@ StmtPtr Compiler::statement(const AstNode& n) {
         ++loopDepth_;
         s->body = statement(n.kid(0));
         --loopDepth_;
-        s->cond = expr(n.kid(1));
+        s->cond = guardedExpr(n.kid(1));
         s->cond->pos = n.kid(1).pos;
         if (!isConditionType(s->cond->type))
             error(n.kid(1).pos,
@@ -148,7 +156,7 @@ StmtPtr Compiler::assignment(const AstNode& n) {
                 const QString name = toString(value->eval(f));
                 const Symbol* s = lookup(name.toUpper());
                 if (!name.isEmpty() && name != "0" && (!s || s->kind != Symbol::Routine))
-                    error(v.pos, "Unknown identifier: '" + name + "'");
+                    report(v.pos, "Unknown identifier: '" + name + "'");
             }
         }
     } else {
@@ -258,11 +266,16 @@ StmtPtr Compiler::forStatement(const AstNode& n) {
     s->downto = n.flags & 1;
     const AstNode& v = n.kid(0);
     const Symbol* sym = lookup(v.text.toUpper());
-    if (!sym || sym->kind != Symbol::Var) {
-        if (!sym && !reg_.findVariable(v.text))
-            error(v.pos, "Unknown identifier: '" + v.text + "'");
-        error(v.pos, "For loop control variable must be a variable");
+    if (!sym && !reg_.findVariable(v.text)) {
+        // Noted; the bounds and the body are still checked.
+        unresolved(v.pos, v.text, "Unknown identifier: '" + v.text + "'", {&n.kid(1), &n.kid(2)});
+        ++loopDepth_;
+        statement(n.kid(3));
+        --loopDepth_;
+        return make<Block>(n.pos);
     }
+    if (!sym || sym->kind != Symbol::Var)
+        error(v.pos, "For loop control variable must be a variable");
     if (!sym->type->isOrdinal() && sym->type->kind != TKind::Variant &&
         sym->type->kind != TKind::Float)
         error(v.pos, "For loop control variable must be of ordinal type");
@@ -290,7 +303,7 @@ StmtPtr Compiler::forStatement(const AstNode& n) {
 
 StmtPtr Compiler::caseStatement(const AstNode& n) {
     auto s = make<Case>(n.pos);
-    s->selector = expr(n.kid(0));
+    s->selector = guardedExpr(n.kid(0));
     const size_t arms = n.count() - 1;
     for (size_t i = 1; i < arms; ++i) {
         const AstNode& a = n.kid(i);
@@ -375,6 +388,10 @@ StmtPtr Compiler::tryExcept(const AstNode& n) {
         TryExcept::Handler handler;
         const AstNode& tn = h->kid(0);
         handler.cls = reg_.findClass(tn.text);
+        if (!handler.cls && base) { // noted; the handler is checked as one for any exception
+            report(tn.pos, "Unknown type: '" + tn.text + "'");
+            handler.cls = base;
+        }
         if (!handler.cls)
             error(tn.pos, "Unknown type: '" + tn.text + "'");
         if (!handler.cls->inheritsFrom(base))

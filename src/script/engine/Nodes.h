@@ -251,6 +251,14 @@ struct LateMember final : LValue {
     void store(Frame& f, Value v) override;
 };
 
+// Stands for a name the compiler could not resolve, so that it can go on and report the
+// other errors of the program. Only a program that failed to compile holds one; it never runs.
+struct Unresolved final : LValue {
+    Value eval(Frame& f) override;
+    Value* ref(Frame&) override { return nullptr; }
+    void store(Frame& f, Value v) override;
+};
+
 struct ArrayElement final : LValue {
     ExprPtr base; // an LValue when assignable
     std::vector<ExprPtr> index;

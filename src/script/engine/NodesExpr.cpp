@@ -171,6 +171,8 @@ ExprPtr makeIntCompare(BinOp op, ExprPtr a, ExprPtr b) {
 Value ScriptCall::call(Frame& f) {
     Interpreter& in = *f.in;
     RoutineInfo& r = *routine;
+    if (!r.body) // a constant's value that calls a routine compiled further down
+        raiseError("Routine '" + r.name + "' cannot be called before its body is compiled");
     if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)
         stackOverflow();
     Value* base = in.sp;
@@ -265,6 +267,14 @@ void PropertyAccess::store(Frame& f, Value v) {
     if (!member->set)
         raiseError("Property '" + member->name + "' is read-only");
     member->set(call);
+}
+
+Value Unresolved::eval(Frame&) {
+    raiseError("Unresolved name in a program that did not compile");
+}
+
+void Unresolved::store(Frame&, Value) {
+    raiseError("Unresolved name in a program that did not compile");
 }
 
 Value LateMember::eval(Frame& f) {

@@ -20,6 +20,7 @@ struct ScriptProgram::Impl {
     std::unique_ptr<CompiledProgram> prog;
     std::unique_ptr<Interpreter> in;
     ScriptError error;
+    std::vector<ScriptError> compileErrors;
     bool failed = false;
 
     bool load(const QString& name, QString* text, QString* resolved) const {
@@ -44,16 +45,26 @@ struct ScriptProgram::Impl {
         return false;
     }
 
-    void compileError(const CompileError& e) {
-        error = ScriptError{};
-        error.message = e.message;
-        error.line = e.pos.line > 0 ? e.pos.line : -1;
-        error.col = e.pos.line > 0 ? e.pos.col : -1;
+    ScriptError toScriptError(const CompileError& e) const {
+        ScriptError out;
+        out.message = e.message;
+        out.line = e.pos.line > 0 ? e.pos.line : -1;
+        out.col = e.pos.line > 0 ? e.pos.col : -1;
         if (e.pos.file > 0 && e.pos.file < files.size())
-            error.fileName = files[e.pos.file];
+            out.fileName = files[e.pos.file];
+        return out;
+    }
+
+    // The compile failed with `all` (at least one error); lastError() is the first.
+    void compileFailed(const std::vector<CompileError>& all) {
+        compileErrors.clear();
+        for (const CompileError& e : all)
+            compileErrors.push_back(toScriptError(e));
+        error = compileErrors.front();
         prog.reset();
         in.reset();
     }
+    void compileError(const CompileError& e) { compileFailed({e}); }
 
     void runtimeError(ScriptException& e) {
         failed = true;
@@ -74,12 +85,15 @@ struct ScriptProgram::Impl {
             Compiler c(*p, *reg);
             c.compileProgram(*ast);
         } catch (const CompileError& e) {
-            compileError(e);
-            return false;
+            p->errors.push_back(e);
         } catch (const ScriptException& e) {
-            compileError(CompileError{e.message(), SourcePos{}});
+            p->errors.push_back(CompileError{e.message(), SourcePos{}});
+        }
+        if (!p->errors.empty()) {
+            compileFailed(p->errors);
             return false;
         }
+        compileErrors.clear();
         prog = std::move(p);
         in = std::make_unique<Interpreter>();
         in->files = files;
@@ -194,6 +208,35 @@ bool ScriptProgram::run() {
         Frame f{in.sp, nullptr, in.globals.data(), &in};
         d->prog->main.body->exec(f);
     });
+}
+
+const std::vector<ScriptError>& ScriptProgram::compileErrors() const {
+    return d->compileErrors;
+}
+
+namespace {
+
+void collectRoutines(const AstNode& program, QStringList* out) {
+    if (program.kind != Ast::Program || program.count() < 2)
+        return;
+    for (const auto& unit : program.kids[0]->kids)
+        collectRoutines(*unit, out);
+    for (const auto& decl : program.kids[1]->kids)
+        if (decl->kind == Ast::Routine)
+            out->append(decl->text);
+}
+
+} // namespace
+
+QStringList ScriptProgram::declaredRoutines() const {
+    QStringList out;
+    if (d->ast)
+        collectRoutines(*d->ast, &out);
+    return out;
+}
+
+bool ScriptProgram::parsed() const {
+    return d->ast != nullptr;
 }
 
 bool ScriptProgram::hasRoutine(const QString& name) const {

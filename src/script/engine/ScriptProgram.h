@@ -70,6 +70,15 @@ public:
     Value globalValue(const QString& name) const;
 
     const ScriptError& lastError() const;
+    // Every error of the last compile or load, in the order the compiler met them (the first
+    // is lastError()); empty after a successful one. A syntax error stops the parser, so it
+    // is the only entry; errors of names, types and members are all listed.
+    const std::vector<ScriptError>& compileErrors() const;
+    // The program-level routines the parsed source declares (units included), also when the
+    // compile failed after parsing; empty when it did not parse.
+    QStringList declaredRoutines() const;
+    // Whether the last compile or load got as far as a syntax tree (no syntax error).
+    bool parsed() const;
 
 private:
     struct Impl;

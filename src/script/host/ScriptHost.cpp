@@ -160,15 +160,18 @@ void ScriptHost::reportCompileError(const ScriptHostContext& context) {
                 MsgIcon::Error, MbOk, context.mainForm);
 }
 
-bool ScriptHost::compileOnly(const QString& path, ScriptError* error) {
+ScriptHost::CompileCheck ScriptHost::compileOnly(const QString& path) {
     ScriptProgram probe(&registry_);
     probe.setIncludePath({QFileInfo(path).absolutePath() + u'/'});
     const bool ok = path.endsWith(QLatin1String(".dcu"), Qt::CaseInsensitive)
                         ? probe.loadCompiledFile(path)
                         : probe.compileFile(path);
-    if (!ok && error)
-        *error = probe.lastError();
-    return ok;
+    CompileCheck out;
+    if (!ok)
+        out.errors = probe.compileErrors();
+    out.parsed = probe.parsed();
+    out.routines = probe.declaredRoutines();
+    return out;
 }
 
 bool ScriptHost::hasProcedure(const QString& name) const {

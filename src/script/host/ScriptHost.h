@@ -64,9 +64,16 @@ public:
     // script's OnSQLException. The destructor removes both.
     void installBridge();
 
-    // Compiles `source` against the full registry without running it (orvanta --check).
-    // False with the error in `error` ("file:line:col: error: text" is the caller's format).
-    bool compileOnly(const QString& path, script::ScriptError* error);
+    // What compileOnly found: every compile error (empty when the script compiles) and the
+    // program-level routines the script declares (known whenever it parsed).
+    struct CompileCheck {
+        std::vector<script::ScriptError> errors;
+        bool parsed = false; // no syntax error: `routines` is complete
+        QStringList routines;
+    };
+    // Compiles `path` (Script/script.pas, or a precompiled .dcu) against the full registry
+    // without running it (orvanta --check).
+    CompileCheck compileOnly(const QString& path);
 
     bool hasProgram() const { return loaded_; }
     script::ScriptProgram* program() const { return program_.get(); }

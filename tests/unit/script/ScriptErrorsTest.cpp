@@ -69,6 +69,94 @@ INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, testing::ValuesIn(kCompileErrors)
                              return n;
                          });
 
+// Every error of a program, as "line:col message" in the order the compiler met them.
+struct AllErrorsCase {
+    const char* name;
+    const char* source;
+    std::vector<const char*> expected;
+};
+
+const AllErrorsCase kAllErrors[] = {
+    {"each unknown name",
+     "var i: Integer;\nbegin\n  i := Foo + 1;\n  Bar(i, Baz);\n  ShowMessage(Qux);\nend.",
+     {"3:8 Unknown identifier: 'Foo'", "4:3 Unknown identifier: 'Bar'",
+      "4:10 Unknown identifier: 'Baz'", "5:15 Unknown identifier: 'Qux'"}},
+    {"a name once per routine",
+     "procedure P;\nbegin\n  x := 1;\n  x := x + 1;\nend;\nprocedure Q;\nbegin\n  x := 2;\n"
+     "end;\nbegin\nend.",
+     {"3:3 Unknown identifier: 'x'", "8:3 Unknown identifier: 'x'"}},
+    {"unknown type without follow-up errors",
+     "var l: TNoList;\nbegin\n  l.Add('a');\n  l := nil;\nend.",
+     {"1:8 Unknown type: 'TNoList'"}},
+    {"members and other errors go on",
+     "var l: TStringList; i: Integer;\nbegin\n  l.Frob;\n  i := 'a';\n  l.Add(Nope);\nend.",
+     {"3:5 Unknown identifier: 'Frob' is not a member of TStringList",
+      "4:8 Incompatible types: 'Integer' and 'String'", "5:9 Unknown identifier: 'Nope'"}},
+    {"inside conditions loops and handlers",
+     "begin\n  if Cond then\n    A1;\n  for k := 1 to 2 do\n    A2;\n  try\n  except\n"
+     "    on E: ENoSuch do A3;\n  end;\nend.",
+     {"2:6 Unknown identifier: 'Cond'", "3:5 Unknown identifier: 'A1'",
+      "4:7 Unknown identifier: 'k'", "5:5 Unknown identifier: 'A2'", "8:11 Unknown type: 'ENoSuch'",
+      "8:22 Unknown identifier: 'A3'"}},
+    {"declarations in error",
+     "const C = Missing1;\nvar v: Integer = Missing2;\nprocedure P(a: TNoType);\nbegin\n"
+     "  a.Anything;\n  Missing3;\nend;\nbegin\n  v := C;\nend.",
+     {"3:16 Unknown type: 'TNoType'", "1:11 Unknown identifier: 'Missing1'",
+      "2:18 Unknown identifier: 'Missing2'", "6:3 Unknown identifier: 'Missing3'"}},
+    {"a syntax error stops at once",
+     "begin\n  Foo;\n  if then;\nend.",
+     {"3:6 Expression expected but 'then' found"}},
+};
+
+class AllCompileErrors : public testing::TestWithParam<AllErrorsCase> {};
+
+TEST_P(AllCompileErrors, ListedInOrderFirstOneIsLastError) {
+    const AllErrorsCase& c = GetParam();
+    installStandardLibrary();
+    ScriptProgram p;
+    ASSERT_FALSE(p.compile(QString::fromUtf8(c.source)));
+    std::vector<std::string> got;
+    for (const ScriptError& e : p.compileErrors())
+        got.push_back((e.position() + u' ' + e.message).toStdString());
+    const std::vector<std::string> expected(c.expected.begin(), c.expected.end());
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(p.compileErrors().empty());
+    EXPECT_EQ(p.lastError().message, p.compileErrors().front().message);
+    EXPECT_FALSE(p.isCompiled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AllCompileErrors, testing::ValuesIn(kAllErrors),
+                         [](const testing::TestParamInfo<AllErrorsCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(ScriptErrors, ACleanCompileHasNoErrorsAndListsItsRoutines) {
+    installStandardLibrary();
+    ScriptProgram p;
+    ASSERT_TRUE(p.compile("procedure A; begin end;\nfunction B: Integer; begin Result := 1; end;\n"
+                          "begin\nend."));
+    EXPECT_TRUE(p.compileErrors().empty());
+    EXPECT_EQ(p.declaredRoutines(), QStringList({"A", "B"}));
+    // Routines stay known when the body of one does not compile.
+    ASSERT_FALSE(p.compile("procedure A; begin Nope; end;\nbegin\nend."));
+    EXPECT_TRUE(p.parsed());
+    EXPECT_EQ(p.declaredRoutines(), QStringList({"A"}));
+}
+
+TEST(ScriptErrors, ConstantCallingARoutineNotYetCompiledIsAnErrorNotACrash) {
+    const RunResult r =
+        runScript("const C = F;\nfunction F: Integer;\nbegin\n  Result := 1;\nend;\n"
+                  "begin\nend.");
+    ASSERT_FALSE(r.compiled);
+    EXPECT_EQ(r.error.position(), "1:11");
+    EXPECT_TRUE(r.error.message.contains("before its body is compiled"))
+        << r.error.message.toStdString();
+}
+
 struct RuntimeCase {
     const char* name;
     const char* source;
