@@ -2,17 +2,27 @@
 //
 //  - a contact needs a last name and, when one is typed, an e-mail address with an "@";
 //  - the phone field takes digits, spaces, "+", "-" and brackets only;
-//  - the main form greets with the number of contacts when the program starts.
+//  - the main form's caption counts the contacts, from the start and after every change.
 
-procedure MainShow(Sender: TObject; Action: string);
+// The caption says how many contacts are stored.
+procedure ShowContactCount;
 var
   n: Variant;
 begin
+  n := SQLExecute('SELECT count(*) FROM contacts');
+  frmMain.Caption := 'Address book (' + VarToStr(n) + ' contacts)';
+end;
+
+procedure MainShow(Sender: TObject; Action: string);
+begin
   if Action = 'Start' then
-  begin
-    n := SQLExecute('SELECT count(*) FROM contacts');
-    frmMain.Caption := 'Address book (' + VarToStr(n) + ' contacts)';
-  end;
+    ShowContactCount;
+end;
+
+// The list of contacts was refreshed: after a search, a new, changed or deleted contact.
+procedure ContactsChanged(Sender: TObject);
+begin
+  ShowContactCount;
 end;
 
 procedure SaveContactClick(Sender: TObject; var Cancel: Boolean);
@@ -39,6 +49,7 @@ end;
 
 begin
   frmMain.dbOnShow := 'MainShow';
+  frmMain.grdContacts.dbOnChange := 'ContactsChanged';
   frmContact.btnSave.dbOnClick := 'SaveContactClick';
   frmContact.edPhone.dbOnKeyPress := 'PhoneKeyPress';
 end.

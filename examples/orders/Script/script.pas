@@ -1,6 +1,10 @@
-// Orders: the touches the designer's forms cannot express on their own.
+// Orders: the touches the designer's forms cannot express on their own. The forms name the
+// procedures below in their event properties (dbOnShow, dbOnChange, dbOnClick ...).
 //
-//  - the main form's caption counts the orders when the program starts ("Start");
+//  - the main form's caption and the line under the filter count the stored orders, kept up
+//    to date whenever the list of orders is refreshed;
+//  - an order's total is the sum of its lines, recomputed whenever a line is saved or removed;
+//  - choosing the product of an order line proposes the product's price;
 //  - an order without a customer, or with a negative total, is not saved;
 //  - the orders grid shows large totals on a green background and unpaid orders in red;
 //  - a "Today" button, created here, searches today's orders;
@@ -49,18 +53,21 @@ begin
     Result := 0;
 end;
 
+// The caption and the count line say how many orders are stored.
 procedure ShowOrderCount;
+var
+  n: Integer;
 begin
-  lblCount.Caption := IntToStr(OrderCount) + ' order(s) stored';
+  n := OrderCount;
+  frmMain.Caption := 'Orders (' + IntToStr(n) + ')';
+  if Assigned(lblCount) then
+    lblCount.Caption := IntToStr(n) + ' order(s) stored';
 end;
 
 procedure MainShow(Sender: TObject; Action: string);
 begin
   if Action = 'Start' then
-  begin
-    frmMain.Caption := 'Orders (' + IntToStr(OrderCount) + ')';
     ShowOrderCount;
-  end;
 end;
 
 // Saving an order: refuse what the database would store but nobody wants.
@@ -84,7 +91,38 @@ begin
   ShowOrderCount;
 end;
 
-// Colours the rows of the orders grid after each search.
+// The order on the order form gets the sum of its lines as its total, in the database and
+// on the form; the list of orders shows it at once.
+procedure UpdateOrderTotal(Sender: TObject);
+var
+  id: string;
+  total: Variant;
+begin
+  if frmOrder.btnSaveOrder.dbGeneralTableId <= 0 then
+    Exit;
+  id := IntToStr(frmOrder.btnSaveOrder.dbGeneralTableId);
+  SQLExecute('UPDATE orders SET total = (SELECT ifnull(sum(quantity * price), 0) ' +
+    'FROM order_items WHERE id_orders = ' + id + ') WHERE id = ' + id);
+  total := SQLExecute('SELECT total FROM orders WHERE id = ' + id);
+  if not VarIsNull(total) then
+    frmOrder.edTotal.Value := total;
+  frmMain.grdOrders.dbUpdate;
+end;
+
+// A product chosen for an order line proposes its price.
+procedure ProductChosen(Sender: TObject);
+var
+  price: Variant;
+begin
+  if frmItem.cbProduct.dbItemID = -1 then
+    Exit;
+  price := SQLExecute('SELECT price FROM products WHERE id = ' +
+    IntToStr(frmItem.cbProduct.dbItemID));
+  if not VarIsNull(price) then
+    frmItem.edPrice.Value := price;
+end;
+
+// After each refresh of the orders grid: colours for its rows, and the count.
 procedure OrdersChanged(Sender: TObject);
 var
   r: Integer;
@@ -98,6 +136,7 @@ begin
     if frmMain.grdOrders.Cells[3, r] = 'Unpaid' then
       frmMain.grdOrders.Cell[3, r].TextColor := clRedText;
   end;
+  ShowOrderCount;
 end;
 
 procedure TodayClick(Sender: TObject);
@@ -121,20 +160,16 @@ end;
 begin
   StartedAt := Now;
   Translate('Please_select_record_in_grid', 'Pick an order in the list first.');
-  Translate('Entry_to_be_deleted_is_not_selected', 'Pick the order to delete first.');
-
-  frmMain.dbOnShow := 'MainShow';
-  frmOrder.btnSaveOrder.dbOnClick := 'SaveOrderClick';
-  frmOrder.btnSaveOrder.dbOnAfterClick := 'AfterSaveOrder';
-  frmMain.grdOrders.dbOnChange := 'OrdersChanged';
+  Translate('Entry_to_be_deleted_is_not_selected', 'Pick the entry to delete first.');
 
   btnToday := TdbButton.Create(frmMain);
   btnToday.Name := 'btnToday';
   btnToday.Parent := frmMain.pnFilter;
   btnToday.Caption := 'Today';
-  btnToday.Left := frmMain.btnSearch.Left;
-  btnToday.Top := frmMain.btnSearch.Top + frmMain.btnSearch.Height + 4;
-  btnToday.Width := frmMain.btnSearch.Width;
+  // Under the date pickers, which keep their place when the window grows.
+  btnToday.Left := frmMain.dtFrom.Left;
+  btnToday.Top := frmMain.dtFrom.Top + frmMain.dtFrom.Height + 4;
+  btnToday.Width := frmMain.dtFrom.Width;
   btnToday.Height := 22;
   btnToday.OnClick := 'TodayClick';
 

@@ -36,7 +36,8 @@ TEST(ExampleProjects, LoadWithoutProblemsAndRender) {
     const Example examples[] = {
         {"addressbook", {"frmMain", "frmContact", "frmGroups"}},
         {"orders",
-         {"frmMain", "frmOrder", "frmItem", "frmCustomers", "frmCustomer", "frmProducts"}},
+         {"frmMain", "frmOrder", "frmItem", "frmCustomers", "frmCustomer", "frmProducts",
+          "frmProduct", "frmStatuses", "frmPlaces"}},
     };
     for (const Example& ex : examples) {
         const QString folder = QStringLiteral(ORV_SOURCE_DIR "/examples/") + ex.folder + u'/';

@@ -5,9 +5,11 @@
 #include "app/Runtime.h"
 #include "app/TfrmMainVelmo.h"
 #include "controls/TdbButton.h"
+#include "controls/TdbEdit.h"
 #include "controls/TdbLabel.h"
 #include "controls/TdbStringGridEx.h"
 #include "core/AppState.h"
+#include "core/ScriptBridge.h"
 #include "core/ScriptedDialogs.h"
 #include "db/SchemaCreation.h"
 #include "db/SqliteConnection.h"
@@ -112,6 +114,71 @@ TEST(OrdersExample, ScriptRunsAtStartUpAndItsHandlersWorkHeadless) {
     EXPECT_EQ(largeTotalColor, 0xC0FFC0);
     EXPECT_EQ(unpaidTextColor, 0x0000C0);
     EXPECT_EQ(smallTotalColor, host::CellLook::kNoColor);
+    for (const auto& r : dialogs->records)
+        EXPECT_NE(r.caption, QStringLiteral("Script error")) << r.text.toStdString();
+}
+
+// The example keeps its figures current: an order's total follows its lines (recomputed by
+// the script when a line is saved or removed), the caption follows the orders stored.
+TEST(OrdersExample, TotalsAndCountsFollowTheData) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyFolder(QStringLiteral(ORV_SOURCE_DIR "/examples/orders"), dir.path()));
+    ASSERT_TRUE(addTodaysOrders(dir.path()));
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(dir.path() + QStringLiteral("/sqlite.db"), false));
+        ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO products (name, price) VALUES "
+                                             "('Widget', 2.5)")));
+        ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO order_items (id_orders, id_products, "
+                                             "quantity, price) VALUES (1, 1, 4, 2.5), "
+                                             "(1, 1, 2, 10)")));
+    }
+
+    const AppState saved = appState();
+    ScopedScriptedDialogs dialogs;
+    CommandLine cl;
+    cl.projectDir = dir.path();
+    cl.unattended = true;
+    double shownTotal = -1, storedTotal = -1;
+    QString captionBefore, captionAfter;
+    QTimer::singleShot(0, [&] {
+        TfrmMainVelmo* main = nullptr;
+        QWidget* order = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<TfrmMainVelmo*>(w))
+                main = m;
+            else if (w->objectName() == QLatin1String("frmOrder"))
+                order = w;
+        }
+        if (!main || !order) {
+            QApplication::quit();
+            return;
+        }
+        // The order form shows order 1, as after "Open"; a line was just saved.
+        auto* save = order->findChild<TdbButton*>(QStringLiteral("btnSaveOrder"));
+        save->setdbGeneralTableId(1);
+        QVariantList args{QVariant::fromValue<QObject*>(save)};
+        callScript(QStringLiteral("UpdateOrderTotal"), args);
+        shownTotal = order->findChild<TdbEdit*>(QStringLiteral("edTotal"))->Value();
+        SqliteConnection c;
+        if (c.open(dir.path() + QStringLiteral("/sqlite.db"), false)) {
+            storedTotal =
+                c.scalar(QStringLiteral("SELECT total FROM orders WHERE id = 1")).toDouble();
+            captionBefore = main->windowTitle();
+            c.execute(QStringLiteral("DELETE FROM orders WHERE id = 2"));
+        }
+        main->findChild<TdbStringGridEx*>(QStringLiteral("grdOrders"))->dbExecute();
+        captionAfter = main->windowTitle();
+        main->close();
+    });
+    const int rc = runRuntime(*qApp, cl);
+    appState() = saved;
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_DOUBLE_EQ(shownTotal, 30.0);
+    EXPECT_DOUBLE_EQ(storedTotal, 30.0);
+    EXPECT_EQ(captionBefore, QStringLiteral("Orders (2)"));
+    EXPECT_EQ(captionAfter, QStringLiteral("Orders (1)"));
     for (const auto& r : dialogs->records)
         EXPECT_NE(r.caption, QStringLiteral("Script error")) << r.text.toStdString();
 }

@@ -62,3 +62,16 @@ TEST(CheckCommand, ListsEveryBrokenNameOfAProjectAndFails) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("7 error(s), 0 warning(s)"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/sqlite.db")));
 }
+
+TEST(CheckCommand, ExampleProjectsHaveNoErrorsAndNoWarnings) {
+    for (const char* example : {"orders", "addressbook"}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(copyProject(
+            QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(example), dir.path()));
+        const CheckRun r = runCheck(dir.path());
+        EXPECT_EQ(r.exitCode, 0) << example;
+        EXPECT_EQ(r.out.toStdString(), "") << example;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("0 error(s), 0 warning(s)")))
+            << r.err.toStdString();
+    }
+}
