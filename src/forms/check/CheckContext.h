@@ -84,10 +84,11 @@ private:
     QString folder_;
 };
 
-// The attribute value of the control (or form) of `w`.
+// The attribute value of the control (or form) of `w`, as written: the runtime trims no name,
+// so neither does the check.
 QString valueOf(const Where& w, const QString& attr);
-// A comma-separated list split into its entries, without surrounding blanks, empty ones left
-// out.
+// A comma-separated list split into its entries as written (blanks kept, as the runtime keeps
+// them); blank entries, which the runtime passes over, left out.
 QStringList entries(const QString& list);
 
 // Rules by kind of control (BindingRules.cpp, ButtonRules.cpp).

@@ -41,7 +41,7 @@ void collectControls(FormFact& form, const XmlElement& parent) {
 // Every dbOn* attribute names a procedure of the script.
 void checkEvents(CheckContext& ctx, const Where& w) {
     for (const XmlAttr& a : elementOf(w)->attrs) {
-        if (!a.name.startsWith(QLatin1String("dbOn")) || a.value.trimmed().isEmpty())
+        if (!a.name.startsWith(QLatin1String("dbOn")) || a.value.isEmpty())
             continue;
         if (!ctx.scriptEnabled) {
             ctx.warning(w, a.name,
@@ -55,7 +55,7 @@ void checkEvents(CheckContext& ctx, const Where& w) {
                           .arg(a.name, a.value));
         } else if (ctx.script.parsed &&
                    !std::any_of(ctx.script.routines.cbegin(), ctx.script.routines.cend(),
-                                [&](const QString& r) { return same(r, a.value.trimmed()); })) {
+                                [&](const QString& r) { return same(r, a.value); })) {
             ctx.error(w, a.name,
                       QStringLiteral("%1 names procedure \"%2\", which the script does not "
                                      "declare")
@@ -67,7 +67,7 @@ void checkEvents(CheckContext& ctx, const Where& w) {
 } // namespace
 
 const ControlFact* FormFact::control(const QString& name) const {
-    const auto it = controlByLower.constFind(name.trimmed().toLower());
+    const auto it = controlByLower.constFind(name.toLower());
     return it == controlByLower.constEnd() ? nullptr : &controls[*it];
 }
 
@@ -180,14 +180,14 @@ void CheckContext::requireForm(const Where& w, const QString& attr, bool require
 }
 
 QString valueOf(const Where& w, const QString& attr) {
-    return elementOf(w)->value(attr).trimmed();
+    return elementOf(w)->value(attr);
 }
 
 QStringList entries(const QString& list) {
     QStringList out;
     for (const QString& e : list.split(u','))
         if (!e.trimmed().isEmpty())
-            out << e.trimmed();
+            out << e;
     return out;
 }
 

@@ -237,6 +237,19 @@ const CheckCase kCases[] = {
       "to a field, so the save writes nothing for it",
       "forms.xml:10:5: error: frmMain.bSave: dbListControls names \"edGone\", which is no "
       "control of form frmMain"}},
+    {"names are not trimmed",
+     R"(  <TdbEdit Name="e1" dbTable="notes" dbField="text"/>
+  <TdbButton Name="b1"
+    dbActionType="adbSaveRecord"
+    dbGeneralTable="notes"
+    dbListControls="e1, e1"/>
+)",
+     "",
+     kScript,
+     true,
+     "",
+     {"forms.xml:7:5: error: frmMain.b1: dbListControls names \" e1\", which is no control of "
+      "form frmMain"}},
     {"event procedures",
      R"(  <TdbButton Name="b1"
     dbActionType="adbNone"
