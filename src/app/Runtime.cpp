@@ -95,8 +95,15 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
         scriptHost.RunScript(context);
     };
     main.onCloseScript = [](TAForm& form) { host::EventRouter::formClosing(&form); };
+    // Closing the main form ends the run, whatever closed it and whenever: the loop is ended
+    // from the queue, so a close before the loop runs (a script closing the form while it
+    // starts up or is first shown) ends the loop as soon as it begins.
+    QObject::connect(
+        &main, &TfrmMainVelmo::runEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     if (Init(main, hooks) == StartupResult::Failed)
         return 1;
+    if (main.isRunEnded())
+        return 0; // the script's main block closed the main form
     routeEvents();
     main.show();
     return app.exec();

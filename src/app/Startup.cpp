@@ -58,6 +58,8 @@ StartupResult startMySql(TfrmMainVelmo& main, const StartupHooks& hooks,
     }
     if (state.ScriptEnabled)
         call(hooks.runScript, main);
+    if (main.isRunEnded())
+        return StartupResult::Stopped;
     if (main.MySQLConnection().isOpen()) {
         state.DatabaseConnected = true;
         createTables(main, main.MySQLConnection());

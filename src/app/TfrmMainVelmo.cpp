@@ -251,7 +251,15 @@ void TfrmMainVelmo::restoreFromTray() {
     previousVisible_.clear();
 }
 
+// The close sequence of the run: dbOnClose, the grid layouts, the connections, every other
+// window. It runs once; a second close (a script closing the form again from dbOnClose, or
+// the window system after a script closed it) only accepts.
 void TfrmMainVelmo::closeEvent(QCloseEvent* event) {
+    if (runEnded_) {
+        event->accept();
+        return;
+    }
+    runEnded_ = true;
     if (onCloseScript && !dbOnClose().isEmpty())
         onCloseScript(*this);
     if (onSaveGridLayouts)
@@ -261,6 +269,7 @@ void TfrmMainVelmo::closeEvent(QCloseEvent* event) {
     for (const auto& form : forms_)
         form->close();
     event->accept();
+    Q_EMIT runEnded();
 }
 
 } // namespace orv

@@ -98,10 +98,18 @@ public:
     std::function<void(TAForm&)> onCloseScript;
     std::function<void()> onSaveGridLayouts;
 
+    // True once the main form has closed: the run is over (its forms are closed, the grid
+    // layouts saved and the connections closed), whichever event closed it.
+    bool isRunEnded() const { return runEnded_; }
+
     // Tray handling, public for tests: hide every project form to the tray / bring them back.
     void minimizeAllToTray();
     void restoreFromTray();
     bool isInTray() const { return tray_ != nullptr; }
+
+Q_SIGNALS:
+    // Emitted once, at the end of the close sequence: whoever runs the event loop ends it.
+    void runEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +134,7 @@ private:
     std::unique_ptr<DesignerLink> designerLink_;
     QSystemTrayIcon* tray_ = nullptr;
     QHash<TAForm*, bool> previousVisible_;
+    bool runEnded_ = false;
 };
 
 } // namespace orv
