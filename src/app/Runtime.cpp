@@ -50,7 +50,7 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     options.setConnectionFieldsSource([&login] { return login.fields(); });
     options.setMenuVisibilitySink(
         [&main](const MenuVisibility& v) { main.applyMenuVisibility(v); });
-    main.onSettings = [&options] { options.exec(); };
+    main.onSettings = [&options] { options.Execute(); };
     // A stored picture's preview opens in the main form's picture viewer.
     desktopLauncher().showPicture = [&main](const QPixmap& p) {
         main.imageViewer().ShowImageViewer(p);

@@ -72,10 +72,8 @@ void TfrmMainVelmo::buildMenu() {
             onReportDesigner();
     });
     mniReport_->setObjectName(QStringLiteral("mniReport"));
-    mniAbout_ = menuBar_->addAction(QStringLiteral("About"), this, [this] {
-        TfrmVelmoAbout about(this);
-        about.exec();
-    });
+    mniAbout_ = menuBar_->addAction(QStringLiteral("About"), this,
+                                    [this] { TfrmVelmoAbout::Execute(this); });
     mniAbout_->setObjectName(QStringLiteral("mniAbout"));
 }
 

@@ -78,6 +78,17 @@ TfrmMySQLLogin::TfrmMySQLLogin(MySqlConnection& connection, QWidget* parent)
 }
 
 bool TfrmMySQLLogin::Connect() {
+    setResult(QDialog::Rejected);
+    // Headless: Connect is pressed once with the stored fields; when that does not connect,
+    // Cancel, as nobody is there to correct the fields.
+    if (dialogs().pressWithoutShowing(windowTitle(), bConnect_->text())) {
+        bConnectClick();
+        if (result() == QDialog::Accepted)
+            return true;
+        dialogs().pressWithoutShowing(windowTitle(), bCancel_->text());
+        bCancelClick();
+        return false;
+    }
     if (const QScreen* screen = this->screen()) {
         adjustSize();
         move(screen->availableGeometry().center() - rect().center());
@@ -207,7 +218,8 @@ void TfrmMySQLLogin::bConnectClick() {
         } else {
             showMessage(QStringLiteral("Please select a database."), QString(), MsgIcon::Warning,
                         MbOk, this);
-            cbDatabase_->showPopup();
+            if (isVisible())
+                cbDatabase_->showPopup();
         }
         return;
     }

@@ -111,6 +111,16 @@ void TfrmOptionsVelmo::setDatabaseLocationTabVisible(bool visible) {
     tabs_->setTabVisible(tabs_->indexOf(tabDatabaseLoc_), visible);
 }
 
+bool TfrmOptionsVelmo::Execute() {
+    setResult(QDialog::Rejected);
+    if (dialogs().pressWithoutShowing(windowTitle(), bOK_->text())) {
+        loadChoices();
+        bOKClick();
+        return result() == QDialog::Accepted;
+    }
+    return exec() == QDialog::Accepted;
+}
+
 void TfrmOptionsVelmo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {

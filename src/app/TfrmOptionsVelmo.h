@@ -38,6 +38,10 @@ public:
     // Hides the "Database location" tab (MySQL projects have no SQLite file).
     void setDatabaseLocationTabVisible(bool visible);
 
+    // Shows the dialog modally with the stored choices; true when it closed with OK. A
+    // headless run does not show it: it loads the choices and presses OK.
+    bool Execute();
+
     // The handlers, public so the window's behaviour can be driven directly.
     void rbAppFolderClick();
     void rbDBFilenameClick();

@@ -1,4 +1,5 @@
 #include "app/TfrmVelmoAbout.h"
+#include "core/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -13,6 +14,12 @@ namespace orv {
 
 QString TfrmVelmoAbout::productUrl() {
     return QStringLiteral("https://orvanta.org/");
+}
+
+void TfrmVelmoAbout::Execute(QWidget* parent) {
+    TfrmVelmoAbout about(parent);
+    if (!dialogs().pressWithoutShowing(about.windowTitle(), QStringLiteral("OK")))
+        about.exec();
 }
 
 TfrmVelmoAbout::TfrmVelmoAbout(QWidget* parent) : QDialog(parent) {

@@ -10,6 +10,8 @@ class TfrmVelmoAbout : public QDialog {
 public:
     explicit TfrmVelmoAbout(QWidget* parent = nullptr);
     static QString productUrl();
+    // Shows the box modally over `parent` (a headless run only logs that OK was pressed).
+    static void Execute(QWidget* parent);
 };
 
 } // namespace orv

@@ -71,6 +71,17 @@ public:
     // Shows a long read-only text (an SQL statement, a report) in a window whose text can be
     // selected and copied; returns when the window is closed.
     virtual void showText(const QString& caption, const QString& text, QObject* owner) = 0;
+    // Asked by each of the runtime's own modal windows (login, options, About ...) before it
+    // is shown. True: the window is not shown and counts as closed with `button` (a headless
+    // run logs "[window] caption: button"); false: show it to the user.
+    virtual bool pressWithoutShowing(const QString& caption, const QString& button) {
+        Q_UNUSED(caption);
+        Q_UNUSED(button);
+        return false;
+    }
+    // Whether a person answers: false in headless runs, where nothing may wait for a
+    // question the program asks only for a person's sake (such as unsaved changes on close).
+    virtual bool interactive() const { return true; }
 };
 
 // The service in use. Until one is installed, an UnattendedDialogs answers.

@@ -50,3 +50,14 @@ void ScriptedDialogs::showText(const QString& caption, const QString& text, QObj
 }
 
 } // namespace orv
+
+namespace orv {
+
+bool ScriptedDialogs::pressWithoutShowing(const QString& caption, const QString& button) {
+    if (!pressWindowButtons)
+        return false;
+    records.append({QStringLiteral("window"), caption, button, MsgIcon::None, 0, nullptr});
+    return true;
+}
+
+} // namespace orv

@@ -12,7 +12,7 @@ namespace orv {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Record {
-        QString kind; // "message", "input", "open", "save", "folder"
+        QString kind; // "message", "input", "open", "save", "folder", "text", "window"
         QString caption;
         QString text; // message text or input prompt
         MsgIcon icon = MsgIcon::None;
@@ -24,6 +24,11 @@ public:
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<std::optional<QString>> fileAnswers;
     QList<Record> records;
+    // The runtime's own windows: true answers them with the button they offer (recorded as
+    // kind "window", text = the button), as a headless run does; false shows them.
+    bool pressWindowButtons = false;
+    // Whether the run counts as having a person to ask (see Dialogs::interactive).
+    bool isInteractive = true;
 
     MsgButton message(const MessageRequest& request) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
@@ -32,6 +37,8 @@ public:
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QString> folder(const FileRequest& request) override;
     void showText(const QString& caption, const QString& text, QObject* owner) override;
+    bool pressWithoutShowing(const QString& caption, const QString& button) override;
+    bool interactive() const override { return isInteractive; }
 
 private:
     std::optional<QString> file(const QString& kind, const FileRequest& request);

@@ -42,4 +42,9 @@ void UnattendedDialogs::showText(const QString& caption, const QString& text, QO
     log(QStringLiteral("text"), caption, text);
 }
 
+bool UnattendedDialogs::pressWithoutShowing(const QString& caption, const QString& button) {
+    log(QStringLiteral("window"), caption, button);
+    return true;
+}
+
 } // namespace orv

@@ -150,6 +150,24 @@ TEST_F(LoginDialogTest, APortThatIsNotANumberIsReportedAndTheDialogStays) {
     EXPECT_FALSE(connection.isOpen());
 }
 
+// Headless, the dialog is not shown: Connect is pressed with the stored fields, and when
+// that does not connect, Cancel (nobody can correct the fields).
+TEST_F(LoginDialogTest, HeadlessConnectThatFailsIsCancelled) {
+    TfrmMySQLLogin login(connection);
+    login.setFields({"127.0.0.1", "", "u", "d", false, "p"});
+    dialogs->pressWindowButtons = true;
+    EXPECT_FALSE(login.Connect());
+    ASSERT_EQ(dialogs->records.size(), 3);
+    EXPECT_EQ(dialogs->records[0].kind, "window");
+    EXPECT_EQ(dialogs->records[0].caption, "Connect");
+    EXPECT_EQ(dialogs->records[0].text, "Connect");
+    EXPECT_EQ(dialogs->records[1].icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs->records[2].kind, "window");
+    EXPECT_EQ(dialogs->records[2].text, "Cancel");
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_FALSE(connection.isOpen());
+}
+
 TEST_F(LoginDialogTest, ConnectsToAListedDatabaseAndSavesTheSettings) {
     SKIP_WITHOUT_SERVER();
     MySqlConnection admin;
