@@ -2,6 +2,7 @@
 #include "actions/RecordActions.h"
 #include "app/TfrmVelmoAbout.h"
 #include "app/TfrmVelmoImageViewer.h"
+#include "controls/Anchors.h"
 #include "controls/TdbImage.h"
 #include "controls/TdbPageControl.h"
 #include "controls/TdbTabSheet.h"
@@ -102,7 +103,13 @@ void TfrmMainVelmo::resizeEvent(QResizeEvent* event) {
     client_->setGeometry(0, menuHeight, width(), height() - menuHeight);
 }
 
+// The form's size is the designed client area: the client area takes it, the window grows by
+// the menu bar. The anchors of the moved controls are applied again, now relative to the
+// client area, whose size at this moment is the base of every later resize.
 void TfrmMainVelmo::adoptLoadedControls() {
+    const QSize designed = size();
+    const int menuHeight = menuBar_->sizeHint().height();
+    client_->setGeometry(0, menuHeight, designed.width(), designed.height());
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
         if (child == menuBar_ || child == client_ || child->isWindow())
@@ -112,8 +119,10 @@ void TfrmMainVelmo::adoptLoadedControls() {
         child->setParent(client_);
         child->setGeometry(geometry);
         child->setVisible(visible);
+        setAnchors(child, anchors(child));
     }
-    setClientSize(width(), height() + menuBar_->sizeHint().height());
+    resetAnchorBase(client_);
+    setClientSize(designed.width(), designed.height() + menuHeight);
     recordActions().connectForm(this);
 }
 

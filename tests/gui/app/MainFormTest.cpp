@@ -5,6 +5,7 @@
 #include "controls/TdbPageControl.h"
 #include "controls/TdbTabSheet.h"
 #include "core/FilePack.h"
+#include "forms/FormLoader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -88,4 +89,47 @@ TEST(MainForm, PicturePackFillsTheNamedImageOnly) {
     QString error;
     EXPECT_TRUE(main.LoadGraphicsPack(path, &error)) << qPrintable(error);
     EXPECT_EQ(logo->picture().size(), QSize(4, 3));
+}
+
+// The main form's controls live in its client area below the menu bar; their anchors follow
+// the client area as on every other form, growing and shrinking.
+TEST(MainForm, AnchoredControlsFollowTheClientArea) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("forms.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<main><frmMain Width="400" Height="300" Sizeable="True">
+      <TdbPanel Name="pnTop" Left="0" Top="0" Width="400" Height="40" dbAnchors="2220"/>
+      <TdbStringGrid Name="grd" Left="8" Top="48" Width="384" Height="200" dbAnchors="2222"/>
+      <TdbButton Name="btnClose" Caption="Close" Left="312" Top="264" Width="80" Height="25"
+                 dbAnchors="0022"/>
+      <TdbButton Name="btnNew" Caption="New" Left="8" Top="264" Width="80" Height="25"/>
+    </frmMain></main>)");
+    file.close();
+    TfrmMainVelmo main;
+    const FormsLoadResult loaded = loadProjectForms(path, main, FormsLoadOptions{96});
+    ASSERT_FALSE(loaded.hasErrors());
+    main.adoptLoadedControls();
+    main.show();
+    QWidget* client = main.clientArea();
+    auto* panel = client->findChild<QWidget*>(QStringLiteral("pnTop"));
+    auto* grid = client->findChild<QWidget*>(QStringLiteral("grd"));
+    auto* close = client->findChild<QWidget*>(QStringLiteral("btnClose"));
+    auto* fixed = client->findChild<QWidget*>(QStringLiteral("btnNew"));
+    ASSERT_TRUE(panel && grid && close && fixed);
+    EXPECT_EQ(client->size(), QSize(400, 300)); // the designed client size, below the menu
+    EXPECT_EQ(close->geometry(), QRect(312, 264, 80, 25));
+
+    main.resize(main.width() + 100, main.height() + 60);
+    EXPECT_EQ(client->size(), QSize(500, 360));
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 500, 40));
+    EXPECT_EQ(grid->geometry(), QRect(8, 48, 484, 260));
+    EXPECT_EQ(close->geometry(), QRect(412, 324, 80, 25));
+    EXPECT_EQ(fixed->geometry(), QRect(8, 264, 80, 25)); // left and top: it stays
+
+    // Smaller than designed: the right-bottom button stays inside the client area.
+    main.resize(main.width() - 200, main.height() - 120);
+    EXPECT_EQ(client->size(), QSize(300, 240));
+    EXPECT_EQ(close->geometry(), QRect(212, 204, 80, 25));
+    EXPECT_TRUE(client->rect().contains(close->geometry()));
 }
