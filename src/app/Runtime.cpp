@@ -62,7 +62,7 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
         login.Connect(); // cancelled or not, start-up goes on; the connection tells
         return true;
     };
-    hooks.showOptionsDialog = [&options](TfrmMainVelmo&) { options.show(); };
+    hooks.chooseDatabase = [&options](TfrmMainVelmo&) { return options.chooseDatabase(); };
     hooks.hideDatabaseLocationTab = [&options](TfrmMainVelmo&) {
         options.setDatabaseLocationTabVisible(false);
     };

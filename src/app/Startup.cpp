@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "actions/RecordActions.h"
+#include "app/DatabaseOpenProblem.h"
 #include "app/TfrmMainVelmo.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
@@ -67,34 +68,71 @@ StartupResult startMySql(TfrmMainVelmo& main, const StartupHooks& hooks,
     return StartupResult::Completed;
 }
 
-StartupResult startSqlite(TfrmMainVelmo& main, const StartupHooks& hooks) {
-    AppState& state = appState();
-    state.DatabaseFile = state.ProjectFolder + QStringLiteral("sqlite.db");
+// The SQLite file the settings name: the custom location, else sqlite.db in the project
+// folder. Sets `missing` when a custom file is named that does not exist.
+QString chosenDatabaseFile(TfrmMainVelmo& main, bool& missing, QString& shownName) {
     const DatabaseLocation location = ReadDatabaseLocation();
     main.applyMenuVisibility(location.menus);
-    if (!location.customPath.isEmpty()) {
-        const QString custom = storedPathToNative(location.customPath);
-        if (!QFileInfo::exists(custom)) {
-            showMessage(langText(QStringLiteral("The_database_file_is_not_found")) + u'\n' +
-                            location.customPath,
-                        langText(QStringLiteral("Error")), MsgIcon::Information, MbOk, &main);
-            call(hooks.showOptionsDialog, main);
-            return StartupResult::Stopped;
-        }
-        state.DatabaseFile = custom;
-    }
-    const bool isNew = !QFileInfo::exists(state.DatabaseFile);
+    missing = false;
+    shownName.clear();
+    if (location.customPath.isEmpty())
+        return appState().ProjectFolder + QStringLiteral("sqlite.db");
+    const QString custom = storedPathToNative(location.customPath);
+    missing = !QFileInfo::exists(custom);
+    shownName = location.customPath;
+    return custom;
+}
 
+// Opens the database the settings name. When it cannot be opened, says why in one message
+// and offers the options dialog to choose another; returns false when the user cancels
+// (or, in a headless run, when the choice did not change the file).
+bool openSqliteDatabase(TfrmMainVelmo& main, const StartupHooks& hooks, bool& isNew) {
+    AppState& state = appState();
     SqliteConnection& db = main.SQLConnection();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = db.open(state.DatabaseFile, /*failIfMissing=*/false);
-    QGuiApplication::restoreOverrideCursor();
-    if (!opened) {
-        showMessage(QStringLiteral("Exception raised with message") + db.lastError(),
-                    QStringLiteral("Orvanta"), MsgIcon::None, MbOk, &main);
+    for (;;) {
+        bool missing = false;
+        QString shownName;
+        state.DatabaseFile = chosenDatabaseFile(main, missing, shownName);
+        QString message;
+        if (missing) {
+            message =
+                langText(QStringLiteral("The_database_file_is_not_found")) + u'\n' + shownName;
+        } else {
+            isNew = !QFileInfo::exists(state.DatabaseFile);
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool opened = db.open(state.DatabaseFile, /*failIfMissing=*/false);
+            QGuiApplication::restoreOverrideCursor();
+            if (opened)
+                return true;
+            message = databaseOpenMessage(state.DatabaseFile,
+                                          databaseOpenReason(state.DatabaseFile, db.lastError()));
+        }
+        showMessage(message, langText(QStringLiteral("Error")), MsgIcon::Error, MbOk, &main);
+        const QString failed = state.DatabaseFile;
+        if (!hooks.chooseDatabase || !hooks.chooseDatabase(main))
+            return false;
+        bool stillMissing = false;
+        QString unused;
+        if (!dialogs().interactive() && chosenDatabaseFile(main, stillMissing, unused) == failed)
+            return false; // nobody to choose: the same file would fail again
     }
+}
+
+StartupResult startSqlite(TfrmMainVelmo& main, const StartupHooks& hooks) {
+    AppState& state = appState();
+    bool isNew = false;
+    if (!openSqliteDatabase(main, hooks, isNew))
+        return StartupResult::Failed;
+    SqliteConnection& db = main.SQLConnection();
+    if (databaseIsReadOnly(state.DatabaseFile))
+        main.showDatabaseNote(QStringLiteral("Read-only database"),
+                              QStringLiteral("The database %1 can be read but not changed: "
+                                             "you have no permission to write it or its folder.")
+                                  .arg(QDir::toNativeSeparators(state.DatabaseFile)));
     if (state.ScriptEnabled)
         call(hooks.runScript, main);
+    if (main.isRunEnded())
+        return StartupResult::Stopped; // the script closed the main form: nothing more to do
     if (isNew && db.isOpen())
         createTables(main, db);
     state.DatabaseConnected = true;

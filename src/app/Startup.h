@@ -9,15 +9,20 @@
 //   6  engine choice (IsMySQL) and the identifier quote
 //   7a MySQL: login dialog (unless the script connects by itself), the script, and every
 //      CREATE TABLE IF NOT EXISTS with foreign-key checks off around them
-//   7b SQLite: the database file (custom location from settings.ini), its connection, the
-//      script, the tables of a new database, and the probe that sets DatabaseConnected
+//   7b SQLite: the database file (custom location from settings.ini) and its connection;
+//      when it cannot be opened (missing custom file, no permission, not a database,
+//      damaged), one message with the file and the reason and the options dialog to choose
+//      another, until one opens or the user cancels; a read-only one is noted on the main
+//      form. Then the script, the tables of a new database, and the probe that sets
+//      DatabaseConnected
 //   8  schema lookups from tables.ini                                    (db/Schema)
 //   9  report functions (hooks.registerReportFunctions)
 //  10  dictionaries, only when the database answered                     (hooks.fillDictionaries)
 //  11  dbAction "Start" on the main form when the script is enabled
-// The sequence ends early (returns Stopped) when the login dialog fails to show, or when the
-// custom SQLite file is missing (the options dialog is then shown); it returns Failed when
-// forms.xml cannot be used, and the program must not start.
+// The sequence ends early (returns Stopped) when the login dialog fails to show or the
+// script's main block closed the main form (the run is then over); it returns
+// Failed when forms.xml cannot be used or no SQLite database could be opened, and the program
+// must not start.
 #pragma once
 
 #include "core/settings/ConnectionSettings.h"
@@ -37,8 +42,9 @@ struct StartupHooks {
     std::function<void(TfrmMainVelmo&)> restoreGridLayouts;
     // Shows the MySQL login dialog modally with `fields`; false when it could not be shown.
     std::function<bool(TfrmMainVelmo&, ConnectionSettings& fields)> showMySqlLogin;
-    // Shows the options dialog without waiting (missing custom database file).
-    std::function<void(TfrmMainVelmo&)> showOptionsDialog;
+    // Shows the options dialog modally to choose another SQLite database (the one named
+    // cannot be opened); true when it closed with OK. Empty: start-up ends.
+    std::function<bool(TfrmMainVelmo&)> chooseDatabase;
     // Hides the options dialog's "Database location" tab (MySQL projects).
     std::function<void(TfrmMainVelmo&)> hideDatabaseLocationTab;
     std::function<void(TfrmMainVelmo&)> runScript;

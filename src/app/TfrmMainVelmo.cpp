@@ -13,10 +13,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWindowStateChangeEvent>
+
+#include <cstdio>
 
 namespace orv {
 
@@ -94,6 +97,27 @@ void TfrmMainVelmo::applyMenuVisibility(const MenuVisibility& v) {
         mniReport_->setVisible(*v.report);
     if (v.dbLocation)
         mniSettings_->setVisible(*v.dbLocation);
+}
+
+void TfrmMainVelmo::showDatabaseNote(const QString& text, const QString& detail) {
+    if (!note_) {
+        note_ = new QLabel(menuBar_);
+        note_->setObjectName(QStringLiteral("lblDatabaseNote"));
+        note_->setContentsMargins(8, 0, 8, 0);
+        QFont bold = note_->font();
+        bold.setBold(true);
+        note_->setFont(bold);
+        menuBar_->setCornerWidget(note_, Qt::TopRightCorner);
+    }
+    note_->setText(text);
+    note_->setToolTip(detail);
+    note_->show();
+    const QByteArray line = QStringLiteral("[status] %1: %2\n").arg(text, detail).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+}
+
+QString TfrmMainVelmo::databaseNote() const {
+    return note_ ? note_->text() : QString();
 }
 
 void TfrmMainVelmo::resizeEvent(QResizeEvent* event) {

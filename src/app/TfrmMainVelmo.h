@@ -26,6 +26,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QSystemTrayIcon;
@@ -79,6 +80,12 @@ public:
     // Menu captions in English or Russian.
     void applyCaptions(bool russian);
 
+    // A lasting note about the run's database ("Read-only database") at the right end of the
+    // menu bar, with `detail` as its tool tip; the detail is also written to standard error.
+    void showDatabaseNote(const QString& text, const QString& detail);
+    // The note shown, empty when none.
+    QString databaseNote() const;
+
     TfrmVelmoImageViewer& imageViewer() { return *imageViewer_; }
 
     // Opens the designer link ("/debug" only); the script host reports compile errors to it.
@@ -122,6 +129,7 @@ private:
 
     QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
+    QLabel* note_ = nullptr;
     QMenu* mniFile_ = nullptr;
     QMenu* mniOptions_ = nullptr;
     QAction* mniClose_ = nullptr;

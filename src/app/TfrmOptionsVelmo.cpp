@@ -121,6 +121,14 @@ bool TfrmOptionsVelmo::Execute() {
     return exec() == QDialog::Accepted;
 }
 
+bool TfrmOptionsVelmo::chooseDatabase() {
+    choosingDatabase_ = true;
+    tabs_->setCurrentWidget(tabDatabaseLoc_);
+    const bool ok = Execute();
+    choosingDatabase_ = false;
+    return ok;
+}
+
 void TfrmOptionsVelmo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
@@ -169,7 +177,8 @@ void TfrmOptionsVelmo::bOpenFileClick() {
 }
 
 void TfrmOptionsVelmo::bOKClick() {
-    WriteDatabaseLocation({rbAppFolder_->isChecked(), edFileName_->text()}, this);
+    WriteDatabaseLocation({rbAppFolder_->isChecked(), edFileName_->text(), !choosingDatabase_},
+                          this);
 
     const bool inAppData = rbSettingsIniAppData_->isChecked();
     PerUserStore store(executableName());

@@ -41,6 +41,9 @@ public:
     // Shows the dialog modally with the stored choices; true when it closed with OK. A
     // headless run does not show it: it loads the choices and presses OK.
     bool Execute();
+    // The same while the program starts and its database cannot be opened: the "Database
+    // location" tab in front, and OK does not ask for a restart (the choice applies at once).
+    bool chooseDatabase();
 
     // The handlers, public so the window's behaviour can be driven directly.
     void rbAppFolderClick();
@@ -58,6 +61,7 @@ private:
 
     std::function<ConnectionSettings()> connectionFields_;
     std::function<void(const MenuVisibility&)> menuVisibility_;
+    bool choosingDatabase_ = false;
     QTabWidget* tabs_;
     QWidget* tabDatabaseLoc_;
     QRadioButton* rbAppFolder_;

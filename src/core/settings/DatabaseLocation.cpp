@@ -43,8 +43,9 @@ bool WriteDatabaseLocation(const DatabaseLocationChoice& choice, ProfileIni& set
         showMessage(settings.errorString(), lang().Error, MsgIcon::Error, MbOk, owner);
         return false;
     }
-    showMessage(lang().Restart_the_program_to_apply_the_settings, lang().Info, MsgIcon::Information,
-                MbOk, owner);
+    if (choice.announceRestart)
+        showMessage(lang().Restart_the_program_to_apply_the_settings, lang().Info,
+                    MsgIcon::Information, MbOk, owner);
     return true;
 }
 

@@ -36,13 +36,16 @@ DatabaseLocation ReadDatabaseLocation(); // from currentSettingsFile()
 struct DatabaseLocationChoice {
     bool useAppFolder = true; // the application-folder choice is selected
     QString fileName;         // the file-name field (used when useAppFolder is false)
+    // Tell the user to restart for the choice to apply; false when the caller applies it at
+    // once (another database chosen while the program starts).
+    bool announceRestart = true;
 };
 
 // Stores the choice: the application folder deletes `server`; a file name writes it, and an
 // empty file-name field leaves any stored value untouched. Then tells the user (Info box
-// owned by `owner`) to restart the program. When the file cannot be written the user is
-// shown why (Error box) instead, and false is returned: claiming the change would apply
-// after a restart would be untrue.
+// owned by `owner`) to restart the program, when the choice asks for that. When the file cannot be
+// written the user is shown why (Error box) instead, and false is returned: claiming the change
+// would apply after a restart would be untrue.
 bool WriteDatabaseLocation(const DatabaseLocationChoice& choice, ProfileIni& settings,
                            QObject* owner = nullptr);
 bool WriteDatabaseLocation(const DatabaseLocationChoice& choice, QObject* owner = nullptr);

@@ -3,6 +3,9 @@
 #include "core/Dialogs.h"
 #include "core/settings/SettingsLocation.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace orv {
 
 namespace {
@@ -40,12 +43,31 @@ void RestoreGridLayouts(QList<GridLayout>& grids) {
     RestoreGridLayouts(grids, ProfileIni(currentSettingsFile()));
 }
 
-bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings) {
+bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings, PerUserStore* memory) {
+    // Nothing to keep: the file is not touched (nor created, nor found unwritable).
+    if (std::none_of(grids.begin(), grids.end(), [](const GridLayout& g) { return g.used; }))
+        return true;
     const QString check = QStringLiteral("check");
     if (!settings.writeString(check, check, check) || !settings.eraseSection(check)) {
-        showMessage(settings.errorString(), QStringLiteral("Error"), MsgIcon::Error);
+        const QString reason = settings.errorString();
+        if (memory && memory->unwritableSettingsReported(settings.path())) {
+            const QByteArray line =
+                QStringLiteral("orvanta: column widths not saved: %1\n").arg(reason).toUtf8();
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+            return false;
+        }
+        showMessage(QStringLiteral("The settings file cannot be written, so the column widths "
+                                   "of this session are not kept:\n%1\n\nThe settings can be "
+                                   "kept in your own folder instead (Options, Settings). This "
+                                   "is said only once.")
+                        .arg(reason),
+                    QStringLiteral("Error"), MsgIcon::Error);
+        if (memory)
+            memory->setUnwritableSettingsReported(settings.path(), true);
         return false;
     }
+    if (memory)
+        memory->setUnwritableSettingsReported(settings.path(), false);
     bool ok = true;
     for (const GridLayout& g : grids) {
         if (!g.used)
@@ -62,7 +84,8 @@ bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings) {
 
 bool SaveGridLayouts(const QList<GridLayout>& grids) {
     ProfileIni settings(currentSettingsFile());
-    return SaveGridLayouts(grids, settings);
+    PerUserStore memory(executableName());
+    return SaveGridLayouts(grids, settings, &memory);
 }
 
 } // namespace orv

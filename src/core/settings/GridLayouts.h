@@ -6,6 +6,7 @@
 // its grids.
 #pragma once
 
+#include "core/settings/PerUserStore.h"
 #include "core/settings/ProfileIni.h"
 
 #include <QList>
@@ -34,11 +35,16 @@ struct GridLayout {
 void RestoreGridLayouts(QList<GridLayout>& grids, const ProfileIni& settings);
 void RestoreGridLayouts(QList<GridLayout>& grids); // from currentSettingsFile()
 
-// First checks that settings.ini can be written (writes [check] check=check and erases the
-// section again); when it cannot, shows the reason in a box without owner (title "Error")
-// and saves nothing. Otherwise writes ColCount and every width of each used grid. Returns
+// Without a used grid there is nothing to keep and the file is left alone. Otherwise first
+// checks that settings.ini can be written (writes [check] check=check and erases the
+// section again); when it cannot, saves nothing and tells the user why in a box without
+// owner (title "Error"), but only once: `memory` (when given) remembers that this file was
+// reported, later runs only write the reason to standard error, and a successful save
+// forgets it again. Otherwise writes ColCount and every width of each used grid. Returns
 // whether everything was saved.
-bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings);
-bool SaveGridLayouts(const QList<GridLayout>& grids); // into currentSettingsFile()
+bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings,
+                     PerUserStore* memory = nullptr);
+// Into currentSettingsFile(), remembering reports in the per-user store of the executable.
+bool SaveGridLayouts(const QList<GridLayout>& grids);
 
 } // namespace orv

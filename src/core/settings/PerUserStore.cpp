@@ -123,4 +123,27 @@ QString PerUserStore::scrambleKey() const {
     return key.isEmpty() ? defaultScrambleKey() : key;
 }
 
+namespace {
+const QString kUnwritableReported = QStringLiteral("UnwritableSettingsReported");
+} // namespace
+
+bool PerUserStore::unwritableSettingsReported(const QString& settingsFile) const {
+    return !settingsFile.isEmpty() &&
+           ProfileIni(filePath()).readString(kSection, kUnwritableReported) == settingsFile;
+}
+
+bool PerUserStore::setUnwritableSettingsReported(const QString& settingsFile, bool reported) {
+    error_.clear();
+    if (reported == unwritableSettingsReported(settingsFile))
+        return true;
+    if (reported && !ensureFolder())
+        return false;
+    ProfileIni ini(filePath());
+    const bool ok = reported ? ini.writeString(kSection, kUnwritableReported, settingsFile)
+                             : ini.deleteKey(kSection, kUnwritableReported);
+    if (!ok)
+        error_ = ini.errorString();
+    return ok;
+}
+
 } // namespace orv

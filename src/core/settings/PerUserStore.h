@@ -9,6 +9,8 @@
 //                               the password store, then removed; either the text itself
 //                               or "hex:" + four hex digits per UTF-16 code unit
 //   ScrambleKey       = text    key of that scrambling (default: defaultScrambleKey())
+//   UnwritableSettingsReported = path   the settings.ini this user was last told cannot be
+//                               written (it is said once, not at every exit)
 // Because the folder is named after the executable's file name, two copies of the runtime
 // under different names keep separate values. A missing store reads as "settings in the
 // project folder, no saved password".
@@ -41,6 +43,11 @@ public:
 
     // The key for ScramblePassword: the ScrambleKey value, or the default when absent or empty.
     QString scrambleKey() const;
+
+    // Whether the user was already told that `settingsFile` cannot be written; marking creates
+    // the store when missing, unmarking a file that is not marked changes nothing.
+    bool unwritableSettingsReported(const QString& settingsFile) const;
+    bool setUnwritableSettingsReported(const QString& settingsFile, bool reported);
 
     const QString& errorString() const { return error_; }
 

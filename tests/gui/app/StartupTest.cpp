@@ -5,6 +5,7 @@
 #include "core/ScriptedDialogs.h"
 #include "db/SqliteConnection.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,22 +94,114 @@ TEST(Startup, EnabledScriptRunsAndTheMainFormSaysStart) {
     EXPECT_EQ(main.dbAction(), QStringLiteral("Start"));
 }
 
-TEST(Startup, MissingCustomDatabaseFileShowsItsMessageAndTheOptions) {
+TEST(Startup, MissingCustomDatabaseFileShowsItsMessageAndTheOptionsCancelEndsTheRun) {
     Project project({}, "[Options]\nserver=/nowhere/data.db\nVisibleReport=0\n");
     int scriptRuns = 0, optionsShown = 0;
     StartupHooks hooks = hooksLoadingForms(&scriptRuns);
-    hooks.showOptionsDialog = [&](TfrmMainVelmo&) { ++optionsShown; };
+    hooks.chooseDatabase = [&](TfrmMainVelmo&) {
+        ++optionsShown;
+        return false;
+    };
     ScopedScriptedDialogs dialogs;
     TfrmMainVelmo main;
-    EXPECT_EQ(Init(main, hooks), StartupResult::Stopped);
+    EXPECT_EQ(Init(main, hooks), StartupResult::Failed);
     ASSERT_EQ(dialogs->records.size(), 1);
     EXPECT_EQ(dialogs->records[0].text,
               QStringLiteral("The database file is not found.\n/nowhere/data.db"));
     EXPECT_EQ(dialogs->records[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(optionsShown, 1);
+    EXPECT_EQ(scriptRuns, 0);
     EXPECT_FALSE(main.mniReport()->isVisible());
     EXPECT_FALSE(appState().DatabaseConnected);
     EXPECT_FALSE(QFile::exists(project.path("sqlite.db")));
+}
+
+namespace {
+
+QByteArray checksum(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A real database with one table, whose first page is then overwritten past the file header:
+// the header still says SQLite, the schema page is garbage.
+void writeDamagedDatabase(const QString& file) {
+    {
+        SqliteConnection db;
+        ASSERT_TRUE(db.open(file, false));
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, x TEXT)")));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write(QByteArray(200, '\x7f'));
+}
+
+} // namespace
+
+// A database that cannot be opened: one message naming the file and the reason, then the
+// options dialog; the choice made there is opened at once, and the bad file stays untouched.
+TEST(Startup, UnopenableDatabaseIsNamedWithItsReasonAndAnotherOneCanBeChosen) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        const char* reason;
+    } cases[] = {
+        {"not a database", [](const QString& file) { writeFile(file, QByteArray(4096, 'x')); },
+         "This file is not a database"},
+        {"damaged", [](const QString& file) { writeDamagedDatabase(file); },
+         "The database file is damaged."},
+        {"a folder", [](const QString& file) { QDir().mkpath(file); },
+         "This is a folder, not a database file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project project;
+        const QString bad = project.path("bad.db");
+        c.make(bad);
+        const QByteArray before = checksum(bad);
+        writeFile(project.path("settings.ini"), "[Options]\nserver=" + bad.toUtf8() + "\n");
+        int scriptRuns = 0, optionsShown = 0;
+        StartupHooks hooks = hooksLoadingForms(&scriptRuns);
+        // The user picks the application folder's database in the options dialog.
+        hooks.chooseDatabase = [&](TfrmMainVelmo&) {
+            ++optionsShown;
+            writeFile(project.path("settings.ini"), "[Options]\n");
+            return true;
+        };
+        ScopedScriptedDialogs dialogs;
+        TfrmMainVelmo main;
+        ASSERT_EQ(Init(main, hooks), StartupResult::Completed);
+        ASSERT_EQ(dialogs->records.size(), 1);
+        const QString text = dialogs->records[0].text;
+        EXPECT_TRUE(text.contains(bad)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QLatin1String("Exception"))) << qPrintable(text);
+        EXPECT_EQ(optionsShown, 1);
+        EXPECT_EQ(appState().DatabaseFile, project.path("sqlite.db"));
+        EXPECT_TRUE(appState().DatabaseConnected);
+        EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
+        EXPECT_EQ(checksum(bad), before);
+        EXPECT_FALSE(QFile::exists(bad + QStringLiteral("-journal")));
+        EXPECT_TRUE(main.databaseNote().isEmpty());
+    }
+}
+
+TEST(Startup, HeadlessRunWithAnUnopenableDatabaseEndsInsteadOfAskingAgain) {
+    Project project;
+    writeFile(project.path("sqlite.db"), "not a database at all, just text\n");
+    int scriptRuns = 0, optionsShown = 0;
+    StartupHooks hooks = hooksLoadingForms(&scriptRuns);
+    hooks.chooseDatabase = [&](TfrmMainVelmo&) { return ++optionsShown < 5; }; // OK, unchanged
+    ScopedScriptedDialogs dialogs;
+    dialogs->isInteractive = false;
+    TfrmMainVelmo main;
+    EXPECT_EQ(Init(main, hooks), StartupResult::Failed);
+    EXPECT_EQ(optionsShown, 1);
+    EXPECT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(scriptRuns, 0);
 }
 
 TEST(Startup, MySqlBranches) {

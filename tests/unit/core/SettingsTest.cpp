@@ -238,6 +238,29 @@ TEST_F(SettingsTest, GridLayoutsSaveOnlyUsedGridsAndNeedAWritableFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/settings.ini")));
 }
 
+// An unwritable settings.ini is reported at the first exit that finds it so, not at every
+// one; once it can be written again, a later failure is reported again.
+TEST_F(SettingsTest, UnwritableSettingsAreReportedOnceUntilTheyCanBeWrittenAgain) {
+    QList<GridLayout> grids{{"frmMain", "Used", 1, {70}, true}};
+    PerUserStore memory("orders");
+    ScopedScriptedDialogs dialogs;
+    const QString folder = dir.filePath("later");
+    ProfileIni settings(folder + "/settings.ini");
+    EXPECT_FALSE(SaveGridLayouts(grids, settings, &memory));
+    EXPECT_FALSE(SaveGridLayouts(grids, settings, &memory));
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_TRUE(dialogs->records[0].text.contains(folder)) << qPrintable(dialogs->records[0].text);
+    EXPECT_TRUE(PerUserStore("orders").unwritableSettingsReported(settings.path()));
+    EXPECT_FALSE(PerUserStore("addresses").unwritableSettingsReported(settings.path()));
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(SaveGridLayouts(grids, settings, &memory));
+    EXPECT_FALSE(memory.unwritableSettingsReported(settings.path()));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(SaveGridLayouts(grids, settings, &memory));
+    EXPECT_EQ(dialogs->records.size(), 2);
+}
+
 TEST_F(SettingsTest, SettingsFolderFollowsThePerUserStorePerExecutable) {
     EXPECT_FALSE(IsSettingsInAppData()) << "no store: settings in the project folder";
     EXPECT_EQ(resolveSettingsFolder(project), project);
