@@ -124,6 +124,7 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
                     databaseSession().active(), counter->dbTable(), counter->dbBeginValue())));
         }
     }
+    form->markRecordClean(); // an empty record with its defaults is nothing to save yet
 }
 
 bool RecordActions::doDelete(TdbButton& b, TAForm& f) {

@@ -289,6 +289,7 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
             f.close();
         }
     }
+    f.markRecordClean(); // stored: closing now loses nothing
     b.setdbDoCloseForm(true);
     return true;
 }

@@ -298,6 +298,7 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
         }
     }
     rs.reset();
+    target->markRecordClean(); // what it shows now is the stored record
     setFormHint(target, QString());
     target->setdbAction(QStringLiteral("ShowRecord"));
     target->setCalledForm(qobject_cast<TAForm*>(caller));

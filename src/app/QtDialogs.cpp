@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
+#include "forms/TAForm.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,10 +16,26 @@ namespace orv {
 
 namespace {
 
+// The window a box belongs to and is centred on: the owner's window; without an owner (or
+// when its window is hidden) the active window, else the main form when it is shown.
 QWidget* ownerWidget(QObject* owner) {
-    if (auto* w = qobject_cast<QWidget*>(owner))
+    if (auto* w = qobject_cast<QWidget*>(owner); w && w->window()->isVisible())
         return w->window();
-    return nullptr;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    TAForm* main = TAForm::mainForm();
+    return main && main->isVisible() ? main : nullptr;
+}
+
+// Every box has a caption: one the code gives, else the program's name as its main window
+// shows it.
+QString captionOf(const QString& caption) {
+    if (!caption.isEmpty())
+        return caption;
+    const TAForm* main = TAForm::mainForm();
+    if (main && !main->windowTitle().isEmpty())
+        return main->windowTitle();
+    return QStringLiteral("Orvanta");
 }
 
 struct ButtonMap {
@@ -32,6 +50,7 @@ constexpr ButtonMap kButtons[] = {
     {MbNo, QMessageBox::No},           {MbAll, QMessageBox::YesToAll},
     {MbNoToAll, QMessageBox::NoToAll}, {MbYesToAll, QMessageBox::YesToAll},
     {MbClose, QMessageBox::Close},     {MbHelp, QMessageBox::Help},
+    {MbSave, QMessageBox::Save},       {MbDiscard, QMessageBox::Discard},
 };
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
@@ -53,8 +72,8 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
 } // namespace
 
 MsgButton QtDialogs::message(const MessageRequest& request) {
-    QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    ownerWidget(request.owner));
+    QMessageBox box(qtIcon(request.icon), captionOf(request.caption), request.text,
+                    QMessageBox::NoButton, ownerWidget(request.owner));
     for (const auto& b : kButtons) {
         if ((request.buttons & b.ours) && !box.button(b.qt))
             box.addButton(b.qt);
@@ -75,7 +94,7 @@ MsgButton QtDialogs::message(const MessageRequest& request) {
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
                                         const QString& defaultText, QObject* owner) {
     bool ok = false;
-    const QString text = QInputDialog::getText(ownerWidget(owner), caption, prompt,
+    const QString text = QInputDialog::getText(ownerWidget(owner), captionOf(caption), prompt,
                                                QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;

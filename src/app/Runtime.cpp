@@ -1,4 +1,5 @@
 #include "app/Runtime.h"
+#include "app/AppIcon.h"
 #include "app/Startup.h"
 #include "app/TfrmMainVelmo.h"
 #include "app/TfrmMySQLLogin.h"
@@ -10,6 +11,7 @@
 #include "core/Dialogs.h"
 #include "core/ProjectLocation.h"
 #include "core/lang/RussianLocale.h"
+#include "core/settings/WindowPlacements.h"
 #include "db/SqlExecution.h"
 #include "script/host/EventRouter.h"
 #include "script/host/ScriptHost.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 namespace orv {
 
@@ -32,6 +35,11 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     state.SettingsFolder = where.folder;
     state.ExecutableName = exe.fileName();
     state.DebugMode = cl.debug;
+    installApplicationIcon();
+    // Forms open where the user left them in this project (per user, not in settings.ini).
+    WindowPlacementStore placements = WindowPlacementStore::forProject(state.ProjectFolder);
+    TAForm::setPlacementStore(&placements);
+    const auto forgetPlacements = qScopeGuard([] { TAForm::setPlacementStore(nullptr); });
 
     setBusyCursorHook([](bool busy) {
         if (busy)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWindowStateChangeEvent>
@@ -58,6 +59,36 @@ MySqlConnection& TfrmMainVelmo::MySQLConnection() {
     return databaseSession().mysql();
 }
 
+namespace {
+
+// Gives each caption an access key: its first letter that no caption before it in the same
+// menu uses (captions that have one keep it).
+QStringList withAccessKeys(const QStringList& captions) {
+    QString used;
+    QStringList out;
+    for (const QString& caption : captions) {
+        const qsizetype marked = caption.indexOf(QLatin1Char('&'));
+        if (marked >= 0 && marked + 1 < caption.size()) {
+            used += caption.at(marked + 1).toLower();
+            out << caption;
+            continue;
+        }
+        QString keyed = caption;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const QChar c = caption.at(i).toLower();
+            if (c.isLetterOrNumber() && !used.contains(c)) {
+                used += c;
+                keyed.insert(i, QLatin1Char('&'));
+                break;
+            }
+        }
+        out << keyed;
+    }
+    return out;
+}
+
+} // namespace
+
 void TfrmMainVelmo::buildMenu() {
     menuBar_ = new QMenuBar(this);
     mniFile_ = menuBar_->addMenu(QStringLiteral("File"));
@@ -79,15 +110,31 @@ void TfrmMainVelmo::buildMenu() {
     mniAbout_ = menuBar_->addAction(QStringLiteral("About"), this,
                                     [this] { TfrmVelmoAbout::Execute(this); });
     mniAbout_->setObjectName(QStringLiteral("mniAbout"));
+    // F10 opens the first menu, as in other desktop programs.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* menu : menuBar_->actions())
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar_->setActiveAction(menu);
+                return;
+            }
+    });
+    applyCaptions(false);
 }
 
 void TfrmMainVelmo::applyCaptions(bool russian) {
-    mniFile_->setTitle(fixedCaption(QStringLiteral("mniFile"), russian));
-    mniClose_->setText(fixedCaption(QStringLiteral("mniClose"), russian));
-    mniOptions_->setTitle(fixedCaption(QStringLiteral("mniOptions"), russian));
-    mniSettings_->setText(fixedCaption(QStringLiteral("mniSettings"), russian));
-    mniReport_->setText(fixedCaption(QStringLiteral("mniReport"), russian));
-    mniAbout_->setText(fixedCaption(QStringLiteral("mniAbout"), russian));
+    const auto caption = [russian](const char* element) {
+        return fixedCaption(QLatin1String(element), russian);
+    };
+    const QStringList bar =
+        withAccessKeys({caption("mniFile"), caption("mniOptions"), caption("mniAbout")});
+    mniFile_->setTitle(bar[0]);
+    mniOptions_->setTitle(bar[1]);
+    mniAbout_->setText(bar[2]);
+    mniClose_->setText(withAccessKeys({caption("mniClose")})[0]);
+    const QStringList options = withAccessKeys({caption("mniSettings"), caption("mniReport")});
+    mniSettings_->setText(options[0]);
+    mniReport_->setText(options[1]);
 }
 
 void TfrmMainVelmo::applyMenuVisibility(const MenuVisibility& v) {
@@ -288,6 +335,10 @@ void TfrmMainVelmo::restoreFromTray() {
 void TfrmMainVelmo::closeEvent(QCloseEvent* event) {
     if (runEnded_) {
         event->accept();
+        return;
+    }
+    if (!userMayClose(event)) {
+        event->ignore();
         return;
     }
     runEnded_ = true;

@@ -7,6 +7,7 @@
 #include "core/settings/PerUserStore.h"
 #include "core/settings/SettingsLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +31,21 @@ template <class W> W* named(W* widget, const QString& name) {
     return widget;
 }
 
+// The captions' examples name Windows places; elsewhere they name this system's: a network
+// share mounted into the file system, and the real per-user settings folder.
+QString localPaths(QString caption) {
+#ifndef Q_OS_WIN
+    caption.replace(QLatin1String("\\\\PCNAME\\Folder\\sqlite.db"),
+                    QLatin1String("/mnt/server/folder/sqlite.db"));
+    QString folder = QDir::toNativeSeparators(perUserSettingsFolder(executableName()));
+    const QString home = QDir::homePath();
+    if (folder.startsWith(home + u'/'))
+        folder = u'~' + folder.mid(home.size());
+    caption.replace(QLatin1String("%appdata%\\Orvanta Configurations\\%projectname%"), folder);
+#endif
+    return caption;
+}
+
 } // namespace
 
 TfrmOptionsVelmo::TfrmOptionsVelmo(bool russian, QWidget* parent) : QDialog(parent) {
@@ -50,7 +66,7 @@ TfrmOptionsVelmo::TfrmOptionsVelmo(bool russian, QWidget* parent) : QDialog(pare
     edFileName_ = named(new QLineEdit, QStringLiteral("edFileName"));
     bOpenFile_ = named(new QToolButton, QStringLiteral("bOpenFile"));
     bOpenFile_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    lbPath_ = named(new QLabel(caption("lbPath")), QStringLiteral("lbPath"));
+    lbPath_ = named(new QLabel(localPaths(caption("lbPath"))), QStringLiteral("lbPath"));
     lbPath_->setAlignment(Qt::AlignCenter);
     lbPath_->setWordWrap(true);
     lbPath_->setStyleSheet(QStringLiteral("color: grey"));
@@ -70,7 +86,7 @@ TfrmOptionsVelmo::TfrmOptionsVelmo(bool russian, QWidget* parent) : QDialog(pare
         named(new QGroupBox(caption("GroupBoxSettings")), QStringLiteral("GroupBoxSettings"));
     rbSettingsIniApp_ =
         named(new QRadioButton(caption("rbSettingsIniApp")), QStringLiteral("rbSettingsIniApp"));
-    rbSettingsIniAppData_ = named(new QRadioButton(caption("rbSettingsIniAppData")),
+    rbSettingsIniAppData_ = named(new QRadioButton(localPaths(caption("rbSettingsIniAppData"))),
                                   QStringLiteral("rbSettingsIniAppData"));
     rbSettingsIniApp_->setChecked(true);
     auto* groupLayout = new QVBoxLayout(groupBoxSettings_);

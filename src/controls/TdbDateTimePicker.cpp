@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace orv {
 
@@ -184,10 +185,17 @@ void TdbDateTimePicker::resizeEvent(QResizeEvent* event) {
     placeCheckBox();
 }
 
+// The check box takes only its indicator's width, so a narrow picker still shows the whole
+// date with its four-digit year.
 void TdbDateTimePicker::placeCheckBox() {
-    const QSize hint = checkBox_->sizeHint();
-    checkBox_->setGeometry(3, (height() - hint.height()) / 2, hint.width(), hint.height());
-    lineEdit()->setTextMargins(showCheckbox_ ? hint.width() + 2 : 0, 0, 0, 0);
+    const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, checkBox_);
+    const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, checkBox_);
+    checkBox_->setGeometry(3, (height() - h) / 2, w, h);
+    lineEdit()->setTextMargins(showCheckbox_ ? w + 2 : 0, 0, 0, 0);
+}
+
+bool TdbDateTimePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
 }
 
 } // namespace orv

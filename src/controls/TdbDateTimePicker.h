@@ -102,6 +102,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tab leaves the picker, as from any other control: the day, month and year are reached
+    // with the arrow keys or by typing the separator, not with Tab.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void updateDisplayFormat();

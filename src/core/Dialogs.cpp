@@ -15,7 +15,7 @@ std::unique_ptr<Dialogs>& current() {
 MsgButton defaultAnswer(const MessageRequest& request) {
     if (request.defaultButton != MbNone && (request.buttons & request.defaultButton))
         return request.defaultButton;
-    for (int bit = MbOk; bit <= MbHelp; bit <<= 1) {
+    for (int bit = MbOk; bit <= MbDiscard; bit <<= 1) {
         if (request.buttons & bit)
             return static_cast<MsgButton>(bit);
     }

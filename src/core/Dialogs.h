@@ -33,6 +33,8 @@ enum MsgButton : int {
     MbYesToAll = 1 << 9,
     MbClose = 1 << 10,
     MbHelp = 1 << 11,
+    MbSave = 1 << 12,    // the runtime's own questions only (unsaved changes)
+    MbDiscard = 1 << 13, // likewise
 };
 
 struct MessageRequest {

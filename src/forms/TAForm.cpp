@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace orv {
 
@@ -206,8 +207,13 @@ void TAForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        placeOnFirstShow();
+        if (!restorePlacement())
+            placeOnFirstShow();
     }
+    // The script's OnShow has run (the event router sees the event first): what the form
+    // shows now is the record as it was opened.
+    if (!event->spontaneous())
+        markRecordClean();
 }
 
 void TAForm::placeOnFirstShow() {

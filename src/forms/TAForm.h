@@ -9,15 +9,26 @@
 // Size model: Width and Height of the designer are the client size. A form whose frame is not
 // sizeable keeps that size fixed (the user cannot drag it), so every size change goes through
 // setClientSize, which also re-applies the size limits.
+//
+// Closing: when the user closes the window itself (close button, Alt+F4) and the form's save
+// button would write values that differ from those shown when the record was opened, the
+// form asks Save / Discard / Cancel; closing by a button, a script or in a headless run does
+// not ask. Placement: with a placement store set, a form reopens at the place and size it had
+// when it was last hidden (per project, per user).
 #pragma once
 
 #include "controls/PropertyMacros.h"
 #include "controls/VclTypes.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+class QCloseEvent;
+
 namespace orv {
+
+class WindowPlacementStore;
 
 class TAForm : public QWidget {
     Q_OBJECT
@@ -124,14 +135,39 @@ public:
     // Moves the focus to the next control in tab order after the focused one.
     void SetFocusNextControl();
 
+    // The record the form shows is as stored: the values its save button would write are
+    // taken as the unchanged state. Called when the form is shown, filled, cleared or saved.
+    void markRecordClean();
+    // True when the form has a save button and the values it would write differ from the
+    // unchanged state.
+    bool hasUnsavedChanges() const;
+    // Asked when the user closes the window itself (close button, Alt+F4) while it holds
+    // unsaved changes: Save (the form's save button is clicked; the form closes when that
+    // saved the record), Discard, or Cancel. True when the form may close. Never asks in a
+    // run without a person to answer, or when nothing is unsaved.
+    bool confirmCloseWithChanges();
+    // Whether `event` may close the form: always when a program closes it; when the user
+    // closes the window, only after confirmCloseWithChanges. Whoever sees the event first
+    // (the script's event routing, before the form's own handler) asks; the answer holds
+    // for the rest of that event's delivery.
+    bool userMayClose(QCloseEvent* event);
+
+    // Where forms keep their size and place between runs; none (the default) keeps nothing.
+    // The store must outlive every form shown while it is set.
+    static void setPlacementStore(WindowPlacementStore* store);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyFrame();
     void applySizeLimits();
     void placeOnFirstShow();
+    bool restorePlacement();
+    void savePlacement();
 
     QString dbAction_;
     QPointer<TAForm> calledForm_;
@@ -145,6 +181,9 @@ private:
     int maxHeight_ = 0, maxWidth_ = 0, minHeight_ = 0, minWidth_ = 0;
     vcl::TCursor cursor_ = vcl::TCursor::crDefault;
     bool placed_ = false;
+    QStringList cleanValues_;
+    int cleanGeneration_ = 0;
+    const QCloseEvent* approvedClose_ = nullptr;
 };
 
 } // namespace orv

@@ -362,6 +362,11 @@ bool GridEditor::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         openFind(false);
         return true;
     }
+    // A key that an editor inside the grid (the new-record line, a cell editor) left to its
+    // parent is not a menu key: Del in the new-record line must not delete the selected record.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != grid_ && grid_->isAncestorOf(focus))
+        return false;
     for (QAction* a : {deleteItem_, copyItem_, copyAllItem_})
         if (a->isEnabled() && a->isVisible() && a->shortcut() == pressed) {
             a->trigger();

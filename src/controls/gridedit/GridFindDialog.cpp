@@ -1,6 +1,6 @@
 #include "controls/gridedit/GridFindDialog.h"
+#include "core/Dialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -36,10 +36,12 @@ void GridFindDialog::showFind(QPointer<GridFindDialog>& dialog, QWidget* owner, 
                               std::function<void()> finished) {
     if (!dialog) {
         dialog = new GridFindDialog(owner);
+        QPointer<GridFindDialog> box = dialog;
         connect(dialog, &GridFindDialog::findNextRequested, context,
-                [findNext](const QString& text, bool matchCase) {
+                [findNext, box](const QString& text, bool matchCase) {
                     if (!findNext(text, matchCase))
-                        QApplication::beep();
+                        showMessage(QStringLiteral("Cannot find \"%1\".").arg(text),
+                                    QStringLiteral("Find"), MsgIcon::Information, MbOk, box.data());
                 });
         connect(dialog, &QDialog::finished, context, [finished] { finished(); });
     }

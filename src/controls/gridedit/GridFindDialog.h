@@ -18,8 +18,8 @@ public:
     explicit GridFindDialog(QWidget* parent);
 
     // Shows `dialog`, creating it over `owner` on first use: each Find next calls `findNext`
-    // (a beep when it finds nothing), closing the dialog calls `finished`; both only while
-    // `context` lives.
+    // (a message "Cannot find" when it finds nothing), closing the dialog calls `finished`; both
+    // only while `context` lives.
     static void showFind(QPointer<GridFindDialog>& dialog, QWidget* owner, QObject* context,
                          std::function<bool(const QString& text, bool matchCase)> findNext,
                          std::function<void()> finished);

@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -565,8 +566,14 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Close:
         // The main form runs its own close sequence (dbOnClose, then settings and connections).
-        if (target == watched && qobject_cast<TAForm*>(w) && w != TAForm::mainForm())
+        if (target == watched && qobject_cast<TAForm*>(w) && w != TAForm::mainForm()) {
+            // A close the user takes back (unsaved changes, Cancel) is no close for the script.
+            if (!static_cast<TAForm*>(w)->userMayClose(static_cast<QCloseEvent*>(event))) {
+                event->ignore();
+                return true;
+            }
             formClosing(w);
+        }
         return false;
     case QEvent::Wheel: {
         if (target != watched || !qobject_cast<TAForm*>(w))

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,4 +185,38 @@ TEST_F(OptionsDialogTest, RussianCaptionsAndHiddenDatabaseTab) {
     options.setDatabaseLocationTabVisible(false);
     EXPECT_FALSE(tabs->isTabVisible(0));
     EXPECT_TRUE(tabs->isTabVisible(1));
+}
+
+TEST_F(OptionsDialogTest, HintsNameThisSystemsPaths) {
+    for (const bool russian : {false, true}) {
+        TfrmOptionsVelmo options(russian);
+        const QString network = child<QLabel>(options, "lbPath")->text();
+        const QString perUser = child<QRadioButton>(options, "rbSettingsIniAppData")->text();
+        EXPECT_TRUE(network.contains("/mnt/")) << qPrintable(network);
+        EXPECT_FALSE(network.contains(u'\\')) << qPrintable(network);
+        EXPECT_FALSE(perUser.contains("%appdata%")) << qPrintable(perUser);
+        EXPECT_TRUE(perUser.contains(QDir::toNativeSeparators(config + "/Orvanta/Configs/orders/")))
+            << qPrintable(perUser);
+    }
+}
+
+// A headless run does not show the dialog: it presses OK with the stored choices. While the
+// program starts (another database is chosen) OK says nothing about restarting.
+TEST_F(OptionsDialogTest, HeadlessOkAndTheChoiceOfAnotherDatabaseAtStartUp) {
+    putIni("[Options]\nserver=/data/old.db\n");
+    TfrmOptionsVelmo options;
+    dialogs->pressWindowButtons = true;
+    EXPECT_TRUE(options.Execute());
+    ASSERT_EQ(dialogs->records.size(), 2);
+    EXPECT_EQ(dialogs->records[0].kind, "window");
+    EXPECT_EQ(dialogs->records[0].caption, "Options");
+    EXPECT_EQ(dialogs->records[0].text, "OK");
+    EXPECT_EQ(dialogs->records[1].text, lang().Restart_the_program_to_apply_the_settings);
+    EXPECT_EQ(ProfileIni(project + "settings.ini").readString("Options", "server"), "/data/old.db");
+
+    dialogs->records.clear();
+    EXPECT_TRUE(options.chooseDatabase());
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].kind, "window");
+    EXPECT_EQ(options.findChild<QTabWidget*>()->currentWidget()->objectName(), "TabDatabaseLoc");
 }

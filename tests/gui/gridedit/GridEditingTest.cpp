@@ -16,8 +16,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <iostream>
@@ -265,6 +267,59 @@ TEST_F(GridEditing, ContextMenuItemsAndShortcuts) {
     dialogs->messageAnswers.enqueue(MbYes);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(count("items"), 0);
+}
+
+// Del while an editor of the new-record line has the focus is that editor's key (a list or a
+// check box leaves it to the grid), not the menu's Delete of the selected record.
+TEST_F(GridEditing, DelInTheNewRecordLineDoesNotDeleteTheSelectedRecord) {
+    itemsGrid();
+    exec("INSERT INTO items (id, title) VALUES (1, 'a')");
+    grid->setAllowCreate(true);
+    grid->setAllowDelete(true);
+    grid->dbExecute();
+    grid->setdbItemID(1);
+    grid->gridEditor()->syncSwitches();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const int c : {3, 4}) { // the Boolean and the lookup column
+        QWidget* editor = line()->editorAt(c);
+        ASSERT_TRUE(editor) << c;
+        editor->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), editor) << c;
+        QTest::keyClick(editor, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(dialogs->records.isEmpty());
+    EXPECT_EQ(count("items"), 1);
+    // With the grid itself focused, Del is the menu's Delete.
+    grid->setFocus();
+    dialogs->messageAnswers.enqueue(MbYes);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(count("items"), 0);
+}
+
+TEST_F(GridEditing, FindSaysWhenNothingIsFound) {
+    itemsGrid();
+    exec("INSERT INTO items (id, title) VALUES (1, 'apple')");
+    grid->dbExecute();
+    grid->gridEditor()->openFind(true);
+    auto* find = grid->findChild<QDialog*>(QStringLiteral("orvGridFind"));
+    ASSERT_TRUE(find);
+    auto* text = find->findChild<QLineEdit*>();
+    QPushButton* next = nullptr;
+    for (QPushButton* b : find->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Find next"))
+            next = b;
+    ASSERT_TRUE(text && next);
+    text->setText(QStringLiteral("pear"));
+    next->click();
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].text, QStringLiteral("Cannot find \"pear\"."));
+    EXPECT_EQ(dialogs->records[0].caption, QStringLiteral("Find"));
+    EXPECT_EQ(dialogs->records[0].owner, find);
+    text->setText(QStringLiteral("APP"));
+    next->click();
+    EXPECT_EQ(dialogs->records.size(), 1) << "found: nothing to say";
+    find->close();
 }
 
 TEST_F(GridEditing, EnterAndDoubleClickShowTheRecordThroughTheFormsButtons) {
