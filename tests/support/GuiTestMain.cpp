@@ -1,5 +1,6 @@
 // main() for widget tests: one QApplication (offscreen under CTest) around all tests.
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Per-user settings, window places and passwords of the runs under test go to a private
+    // folder of this process, never into the user's home (tests may still set their own).
+    QTemporaryDir configHome;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") && configHome.isValid())
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
