@@ -7,7 +7,9 @@
 #include "controls/TdbButton.h"
 #include "controls/TdbComboBox.h"
 #include "controls/TdbStringGridEx.h"
+#include "core/Dialogs.h"
 #include "core/ScriptBridge.h"
+#include "core/lang/Lang.h"
 #include "db/Dialect.h"
 #include "db/SqlExecution.h"
 #include "forms/TAForm.h"
@@ -208,7 +210,17 @@ bool RecordActions::doSql(TdbButton& b, TAForm& f) {
     std::optional<qint64> id;
     if (b.dbGeneralTableId() != -1)
         id = b.dbGeneralTableId();
-    const QString sql = fillPlaceholders(b.dbSQL(), placeholderValues(&f), id);
+    QHash<QString, QString> unfit;
+    const QHash<QString, QString> values = placeholderValues(&f, &unfit);
+    for (auto it = unfit.cbegin(); it != unfit.cend(); ++it) {
+        // Only the controls the statement names: another number would change what it does.
+        if (!b.dbSQL().contains(u'{' + it.key() + u'}', Qt::CaseInsensitive))
+            continue;
+        showMessage(it.value() + QStringLiteral("\nThe statement was not run."), lang().Error,
+                    MsgIcon::Warning, MbOk, &f);
+        return false;
+    }
+    const QString sql = fillPlaceholders(b.dbSQL(), values, id);
     if (QWidget* target = findComponent(&f, b.dbResultControl())) {
         if (auto* grid = qobject_cast<TdbStringGridEx*>(target)) {
             grid->setdbListFieldsNames(b.dbListFieldsNames());

@@ -17,6 +17,7 @@
 #include "controls/TdbTreeView.h"
 #include "core/AppState.h"
 #include "core/Dialogs.h"
+#include "core/FormatSettings.h"
 #include "core/lang/Lang.h"
 #include "core/rtl/RtlNumbers.h"
 #include "db/DatabaseSession.h"
@@ -142,12 +143,57 @@ void collectPicker(TdbDateTimePicker& picker, TAForm& form, const SqlDialect&, C
     out.fields << plainField(picker.dbField(), save.sql);
 }
 
+// The first listed control whose value does not fit its column, as the text of the message;
+// empty when every value fits. Runs before the save changes or writes anything.
+QString unfitValueText(TAForm& f, const QStringList& names, bool insert, const SqlDialect& d) {
+    for (const QString& name : names) {
+        QWidget* w = findComponent(&f, name);
+        FittedValue v;
+        QString field, shown;
+        if (auto* e = qobject_cast<TdbEdit*>(w)) {
+            if (e->dbTable().isEmpty() || e->dbField().isEmpty())
+                continue;
+            v = editSaveValue(e->editValue(), GetFieldType(e->dbTable(), e->dbField()),
+                              formatSettings(), d);
+            field = e->dbField();
+            shown = e->text();
+        } else if (auto* counter = qobject_cast<TdbEditCount*>(w)) {
+            // A new record numbers itself; what the control shows is replaced.
+            if (counter->dbTable().isEmpty() || (insert && counter->isReadOnly()))
+                continue;
+            v = counterSaveValue(counter->text(), d);
+            field = QStringLiteral("record_count");
+            shown = counter->text();
+        } else if (auto* picker = qobject_cast<TdbDateTimePicker*>(w)) {
+            if (picker->dbTable().isEmpty() || picker->dbField().isEmpty() || !picker->checked() ||
+                !picker->holdsUnfitText())
+                continue;
+            v.fault = picker->kind() == vcl::TDateTimeKind::dtkTime ? ValueFault::NotATime
+                                                                    : ValueFault::NotADate;
+            field = picker->dbField();
+            shown = picker->shownText();
+        }
+        if (!v.fits())
+            return valueFaultText(field, shown, v.fault);
+    }
+    return QString();
+}
+
 } // namespace
 
 bool RecordActions::doSave(TdbButton& b, TAForm& f) {
     const QStringList names = b.dbListControls().split(QLatin1Char(','));
     if (b.dbCheckNotNull() && !CheckNotNull(&f, names))
         return false;
+    // A value that does not fit its column stops the save before anything changes: the form
+    // keeps every text, the record id stays, nothing is written.
+    const QString unfit =
+        unfitValueText(f, names, b.dbGeneralTableId() == -1, SqlDialect::current());
+    if (!unfit.isEmpty()) {
+        showMessage(unfit + QStringLiteral("\nNothing was saved."), lang().Error, MsgIcon::Warning,
+                    MbOk, &f);
+        return false;
+    }
     if (f.IsMarkerForm()) {
         // The map reads the marker fields itself; the form only ends with OK.
         f.setIsMarkerForm(false);
@@ -168,8 +214,10 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
             if (e->dbTable().isEmpty() || e->dbField().isEmpty())
                 continue;
             c.fields << plainField(e->dbField(),
-                                   editSaveValue(e->IsEmpty(), e->vclText(), e->Value(),
-                                                 GetFieldType(e->dbTable(), e->dbField()), d));
+                                   editSaveValue(e->editValue(),
+                                                 GetFieldType(e->dbTable(), e->dbField()),
+                                                 formatSettings(), d)
+                                       .sql);
         } else if (auto* counter = qobject_cast<TdbEditCount*>(w)) {
             if (counter->dbTable().isEmpty())
                 continue;
@@ -177,8 +225,8 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
                 counter->setText(QString::number(NextCounterValue(
                     databaseSession().active(), counter->dbTable(), counter->dbBeginValue())));
             c.fields << SaveField{QStringLiteral("record_count"),
-                                  counterSaveValue(counter->text(), d), SaveField::Column::Counter,
-                                  false};
+                                  counterSaveValue(counter->text(), d).sql,
+                                  SaveField::Column::Counter, false};
         } else if (auto* m = qobject_cast<TdbMemo*>(w)) {
             if (!m->dbTable().isEmpty() && !m->dbField().isEmpty())
                 c.fields << plainField(m->dbField(), memoSaveValue(m->toPlainText(), d));

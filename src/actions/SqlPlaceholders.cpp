@@ -13,8 +13,9 @@
 #include "core/rtl/RtlNumbers.h"
 #include "db/Schema.h"
 #include "query/SqlDialect.h"
+#include "query/ValueFit.h"
 
-#include <cmath>
+#include <QSet>
 
 namespace orv {
 
@@ -50,16 +51,15 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& val
 
 namespace {
 
-QString editValue(const TdbEdit& edit, const SqlDialect& d) {
-    QString text = edit.vclText(); // literals only when the mask keeps them
-    if (!text.isEmpty()) {
-        const QString type = GetFieldType(edit.dbTable(), edit.dbField()).toUpper();
-        if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))
-            text = sqlNumberText(edit.Value());
-        else if (type == QLatin1String("INTEGER"))
-            text = QString::number(static_cast<qint64>(std::trunc(edit.Value())));
-    }
-    return d.escape(text);
+// The placeholder text of an edit: its escaped text, or for a numeric column the number read
+// for that column (a fault when it does not read or fit).
+FittedValue editValue(const TdbEdit& edit, const SqlDialect& d) {
+    const QString text = edit.vclText(); // literals only when the mask keeps them
+    const QString type = GetFieldType(edit.dbTable(), edit.dbField());
+    if (text.isEmpty() || !(isRealColumn(type) || isIntegerColumn(type)))
+        return {d.escape(text), ValueFault::None};
+    return fitNumber(edit.numberText(), isIntegerColumn(type), edit.DecimalSeparator().at(0),
+                     integerWidth(d.mySql));
 }
 
 QString pickerValue(TdbDateTimePicker& picker, QWidget* form) {
@@ -88,29 +88,38 @@ QString pickerValue(TdbDateTimePicker& picker, QWidget* form) {
 
 } // namespace
 
-QHash<QString, QString> placeholderValues(QWidget* form) {
+QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>* unfit) {
     const SqlDialect d = SqlDialect::current();
     QHash<QString, QString> values;
+    QSet<QString> seen;
     for (QWidget* w : formComponents(form)) {
         const QString key = w->objectName().toLower();
-        if (values.contains(key))
+        if (seen.contains(key))
             continue; // the first component of a name wins, as the lookup by name does
-        if (auto* e = qobject_cast<TdbEdit*>(w))
-            values.insert(key, editValue(*e, d));
-        else if (auto* m = qobject_cast<TdbMemo*>(w))
+        seen.insert(key);
+        if (auto* e = qobject_cast<TdbEdit*>(w)) {
+            const FittedValue v = editValue(*e, d);
+            if (v.fits())
+                values.insert(key, v.sql);
+            else if (unfit)
+                unfit->insert(key, valueFaultText(e->dbField(), e->text(), v.fault));
+        } else if (auto* m = qobject_cast<TdbMemo*>(w)) {
             values.insert(key, d.escape(m->toPlainText()));
-        else if (auto* c = qobject_cast<TdbEditCount*>(w))
+        } else if (auto* c = qobject_cast<TdbEditCount*>(w)) {
             values.insert(key, d.escape(c->text()));
-        else if (auto* cb = qobject_cast<TdbComboBox*>(w))
+        } else if (auto* cb = qobject_cast<TdbComboBox*>(w)) {
             values.insert(key, QString::number(cb->dbItemID()));
-        else if (isExactly(w, "TdbStringGridEx"))
+        } else if (isExactly(w, "TdbStringGridEx")) {
             values.insert(key, QString::number(static_cast<TdbStringGridEx*>(w)->dbItemID()));
-        else if (auto* box = qobject_cast<TdbCheckBox*>(w))
+        } else if (auto* box = qobject_cast<TdbCheckBox*>(w)) {
             values.insert(key, box->sqlValue());
-        else if (auto* p = qobject_cast<TdbDateTimePicker*>(w))
+        } else if (auto* p = qobject_cast<TdbDateTimePicker*>(w)) {
             values.insert(key, pickerValue(*p, form));
-        else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w))
+        } else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w)) {
             values.insert(key, cal->dbSQLDateTime());
+        } else {
+            seen.remove(key); // a component without a value leaves the name to the next one
+        }
     }
     return values;
 }

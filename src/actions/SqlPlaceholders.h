@@ -20,7 +20,9 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& val
 // The placeholder value of every control of `form` that has one (keys lower-cased names):
 // edits and memos their escaped text (numbers for REAL, CURRENCY and INTEGER fields), combo
 // boxes and result grids their record id, check boxes 1/0/NULL, pickers and calendars their
-// date texts. A time picker with a calendar control first takes that control's date.
-QHash<QString, QString> placeholderValues(QWidget* form);
+// date texts. A time picker with a calendar control first takes that control's date. An edit
+// of a numeric field whose text does not read as a number of that field, or does not fit it,
+// has no value; `unfit` (when given) receives the message that names it, under its key.
+QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>* unfit = nullptr);
 
 } // namespace orv

@@ -75,6 +75,8 @@ bool GridSearchRun::run() {
     if (request.parentTableId == -1)
         request.controls = describeSearchControls(form_, grid_.dbListControls());
     const GridSearchStatement statement = buildGridSearch(request, dialect);
+    if (refuseUnfitSearch(form_, statement.refusals))
+        return false; // the grid keeps its rows, the controls their texts
     showRejections(statement.rejections);
     for (const NormalisedDate& n : statement.normalisedDates)
         applyNormalisedDate(form_, n);

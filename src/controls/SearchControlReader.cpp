@@ -9,6 +9,8 @@
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/TdbTreeView.h"
+#include "core/Dialogs.h"
+#include "core/lang/Lang.h"
 #include "query/BindingNames.h"
 
 #include <QWidget>
@@ -57,6 +59,8 @@ SearchControl describeSearchControl(QWidget* control) {
         d.isEmpty = e->IsEmpty();
         d.hasMask = !e->dbEditMask().isEmpty();
         d.value = e->Value();
+        d.numberText = e->numberText();
+        d.decimalSeparator = e->DecimalSeparator().at(0);
         d.numbersOnly = e->numbersOnly();
         d.currency = e->dbCurrency();
     } else if (auto* m = qobject_cast<TdbMemo*>(control)) {
@@ -112,6 +116,8 @@ SearchControl describeSearchControl(QWidget* control) {
         d.timeKind = p->kind() == vcl::TDateTimeKind::dtkTime;
         d.dbKind = p->dbKind();
         d.calendarDate = calendarDateOf(p, p->dbCalendarControl());
+        if (p->checked() && p->holdsUnfitText())
+            d.unfitText = p->shownText();
     } else if (auto* mc = qobject_cast<TdbMonthCalendar*>(control)) {
         d.kind = SearchControlClass::MonthCalendar;
         d.dbTable = mc->dbTable();
@@ -149,6 +155,19 @@ QList<SearchControl> describeSearchControls(QWidget* form, const QString& dbList
         }
     }
     return out;
+}
+
+bool refuseUnfitSearch(QWidget* form, const QList<ValueRefusal>& refusals) {
+    if (refusals.isEmpty())
+        return false;
+    QStringList lines;
+    for (const ValueRefusal& r : refusals)
+        lines << valueFaultText(r.field, r.text, r.fault);
+    lines << QStringLiteral("The search was not run.");
+    showMessage(lines.join(u'\n'), langText(QStringLiteral("Error")), MsgIcon::Warning, MbOk, form);
+    if (QWidget* first = findFormControl(form, refusals.first().controlName))
+        first->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void applyNormalisedDate(QWidget* form, const NormalisedDate& normalised) {

@@ -24,6 +24,11 @@ QList<SearchControl> describeSearchControls(QWidget* form, const QString& dbList
 // The descendant of `form` named `name` (letter case ignored), nullptr when none.
 QWidget* findFormControl(QWidget* form, const QString& name);
 
+// Values of the search controls that do not fit their columns: one message box owned by
+// `form` names each field and value and says that the search was not run; the first control
+// gets the focus and every control keeps its text. False (nothing shown) when there are none.
+bool refuseUnfitSearch(QWidget* form, const QList<ValueRefusal>& refusals);
+
 // Shows a picker's normalised value (time of day or date dropped) on the control it came from.
 void applyNormalisedDate(QWidget* form, const NormalisedDate& normalised);
 

@@ -39,7 +39,7 @@ QString delphiPatternToQt(const QString& delphi) {
 } // namespace
 
 TdbDateTimePicker::TdbDateTimePicker(QWidget* parent)
-    : QDateTimeEdit(parent), checkBox_(new QCheckBox(this)) {
+    : StrictDateTimeEdit(parent), checkBox_(new QCheckBox(this)) {
     setTimeSpec(Qt::UTC);
     setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC),
                      QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
@@ -127,8 +127,10 @@ double TdbDateTimePicker::dateTimeValue() const {
 
 void TdbDateTimePicker::setDateTimeValue(double days) {
     const QDateTime dt = wallClockDateTime(days);
-    if (dt.isValid())
-        setDateTime(dt);
+    if (!dt.isValid())
+        return;
+    dropTypedText(); // a value set from outside replaces whatever was typed
+    setDateTime(dt);
 }
 
 QString TdbDateTimePicker::dbSQLDateTime() const {
@@ -181,7 +183,7 @@ void TdbDateTimePicker::Now() {
 }
 
 void TdbDateTimePicker::resizeEvent(QResizeEvent* event) {
-    QDateTimeEdit::resizeEvent(event);
+    StrictDateTimeEdit::resizeEvent(event);
     placeCheckBox();
 }
 

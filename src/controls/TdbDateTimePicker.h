@@ -3,19 +3,19 @@
 //
 // The picker holds a wall-clock date and time (kept in UTC inside the Qt widget so that no
 // daylight-saving rule can move it) and writes it as SQL texts: dbSQLDateTime/dbStringDateTime
-// always, sqlDateTime/sqlDate/sqlTime only when the picker has a value.
+// always, sqlDateTime/sqlDate/sqlTime only when the picker has a value. A typed date that does
+// not exist stays shown as typed (holdsUnfitText) for the save and the search to refuse.
 #pragma once
 
 #include "controls/PropertyMacros.h"
+#include "controls/StrictDateTimeEdit.h"
 #include "controls/VclTypes.h"
-
-#include <QDateTimeEdit>
 
 class QCheckBox;
 
 namespace orv {
 
-class TdbDateTimePicker : public QDateTimeEdit {
+class TdbDateTimePicker : public StrictDateTimeEdit {
     Q_OBJECT
     Q_PROPERTY(QString dbKind READ dbKind WRITE setdbKind)
     Q_PROPERTY(orv::vcl::TDateTimeKind Kind READ kind)

@@ -98,12 +98,23 @@ void TdbEdit::setValue(double value) {
         setText(rtl::FloatToStr(value, fs));
 }
 
+QString TdbEdit::numberText() const {
+    return currency_ ? currency::plainText(text(), format_, decimal_) : vclText();
+}
+
+EditValue TdbEdit::editValue() const {
+    return EditValue{IsEmpty(), vclText(), numberText(), decimal_};
+}
+
 QString TdbEdit::sqlValue() const {
     // An untouched mask is no value either, whatever literals it shows.
     if (IsEmpty())
         return QStringLiteral("NULL");
-    if (currency_ || numbersOnly_)
-        return sqlNumberText(Value());
+    if (currency_ || numbersOnly_) {
+        const FittedValue number = fitNumber(numberText(), false, decimal_);
+        if (number.fits())
+            return number.sql;
+    }
     return SqlDialect::current().literal(vclText());
 }
 

@@ -12,6 +12,7 @@
 #include "controls/EditMask.h"
 #include "controls/PropertyMacros.h"
 #include "controls/VclTypes.h"
+#include "query/ValueFit.h"
 
 #include <QLineEdit>
 
@@ -83,9 +84,15 @@ public:
     double Value() const;
     // Writes `value` in general format; an amount edit then shows its display form.
     void setValue(double value);
+    // The text the number is read from: an amount edit's plain form, else the value text.
+    QString numberText() const;
+    // Everything a save or a search reads: IsEmpty, the value text, the number text and this
+    // edit's decimal separator.
+    EditValue editValue() const;
 
     // The value as SQL: NULL when empty; the number ('.' separator, up to 15 digits) for an
-    // amount or numbers-only edit; else the text escaped between single quotes.
+    // amount or numbers-only edit whose text reads as a number; else the text escaped between
+    // single quotes (a text that is no number is passed on as typed, never as 0).
     QString sqlValue() const;
 
     // An amount edit with a text shows its display form again; otherwise nothing happens.

@@ -1,4 +1,5 @@
 #include "db/SqliteConnection.h"
+#include "db/SqliteUnicodeFunctions.h"
 
 #include <QFileInfo>
 
@@ -199,6 +200,12 @@ bool SqliteConnection::open(const QString& path, bool failIfMissing) {
     sqlite3_extended_result_codes(db, 0);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+    // Case-blind LIKE, lower() and upper() for every alphabet, not only ASCII.
+    if (!installUnicodeFunctions(db)) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        return fail(QStringLiteral("Cannot open the database file %1: %2").arg(path, why));
+    }
     db_ = db;
     fileName_ = path;
     // The probe reads page 1, which is where a foreign file shows itself.

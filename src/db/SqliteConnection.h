@@ -2,9 +2,10 @@
 //
 // Set-up on open, in this order: double-quoted string literals switched on for the connection
 // (the runtime writes dates and probe texts in double quotes, and a library built without that
-// legacy default would reject them), "PRAGMA foreign_keys=ON;", "PRAGMA busy_timeout=3000;",
-// then one read of the schema so that a file that is not a SQLite database fails at open, not
-// at the first statement.
+// legacy default would reject them), LIKE, lower() and upper() that fold every alphabet
+// (SqliteUnicodeFunctions), "PRAGMA foreign_keys=ON;", "PRAGMA busy_timeout=3000;", then one
+// read of the schema so that a file that is not a SQLite database fails at open, not at the
+// first statement.
 //
 // States: closed --open()--> open --close()--> closed. A failed open leaves it closed with the
 // reason in lastError(). Result sets still alive at close() keep the library's handle until

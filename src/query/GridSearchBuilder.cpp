@@ -157,6 +157,8 @@ GridSearchStatement buildGridSearch(const GridSearchRequest& r, const SqlDialect
     if (searching) {
         for (const SearchControl& c : r.controls) {
             ControlCondition cc = searchCondition(c, m, d);
+            if (cc.refusal)
+                out.refusals << *cc.refusal;
             if (cc.rejection)
                 out.rejections << *cc.rejection;
             if (cc.normalised)
@@ -167,6 +169,12 @@ GridSearchStatement buildGridSearch(const GridSearchRequest& r, const SqlDialect
     } else if (r.parentTableId >= 0 && FieldExists(m, QStringLiteral("id_") + r.parentTable)) {
         conditions << u'(' + d.column(m, QStringLiteral("id_") + r.parentTable) + u'=' +
                           QString::number(r.parentTableId) + u')';
+    }
+    if (!out.refusals.isEmpty()) {
+        // A search with another value than the one shown would mislead: none runs.
+        out.rejections.clear();
+        out.normalisedDates.clear();
+        return out;
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));

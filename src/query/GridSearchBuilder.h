@@ -38,10 +38,13 @@ struct GridSearchStatement {
     int joinCount = 0;
     QList<SearchRejection> rejections;     // values left out of the search; see SearchRejection
     QList<NormalisedDate> normalisedDates; // picker values to show afterwards
+    // Values that do not fit their columns. When there is one, sql is empty (the search does
+    // not run) and nothing else is reported: no rejection, no normalised date.
+    QList<ValueRefusal> refusals;
 };
 
-// Composes the search statement. Never fails: controls whose values cannot be used are
-// reported in `rejections` and left out.
+// Composes the search statement. Controls whose values cannot be used are reported in
+// `rejections` and left out; values that do not fit stop the search (`refusals`).
 GridSearchStatement buildGridSearch(const GridSearchRequest& request, const SqlDialect& dialect);
 
 // The select list of dbListFields before ExpandCalcFields: "#" gives "$autoinc" in double

@@ -74,16 +74,18 @@ SaveStatement buildSaveStatement(const SaveRequest& r, const SqlDialect& d) {
     return out;
 }
 
-QString editSaveValue(bool isEmpty, const QString& text, double value, const QString& fieldType,
-                      const SqlDialect& d) {
-    const QString type = fieldType.toUpper();
-    if (isEmpty)
-        return kNull;
-    if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))
-        return sqlNumberText(value);
-    if (type == QLatin1String("INTEGER"))
-        return QString::number(rtl::Trunc(value));
-    return d.literal(text);
+FittedValue editSaveValue(const EditValue& edit, const QString& type, const FormatSettings& fs,
+                          const SqlDialect& d) {
+    if (edit.isEmpty)
+        return {kNull, ValueFault::None};
+    if (isRealColumn(type) || isIntegerColumn(type))
+        return fitNumber(edit.numberText, isIntegerColumn(type), edit.decimal,
+                         integerWidth(d.mySql));
+    if (isDateTimeColumn(type) && !readsAsDateTime(edit.text, fs))
+        return {QString(), type.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0
+                               ? ValueFault::NotATime
+                               : ValueFault::NotADate};
+    return {d.literal(edit.text), ValueFault::None};
 }
 
 QString memoSaveValue(const QString& text, const SqlDialect& d) {
@@ -93,10 +95,12 @@ QString memoSaveValue(const QString& text, const SqlDialect& d) {
     return lines.isEmpty() ? kNull : d.literal(text);
 }
 
-QString counterSaveValue(const QString& text, const SqlDialect& d) {
+FittedValue counterSaveValue(const QString& text, const SqlDialect& d) {
     if (text.isEmpty())
-        return kNull;
-    return isSqlInteger(text) ? text : d.literal(text);
+        return {kNull, ValueFault::None};
+    if (!isSqlInteger(text))
+        return {d.literal(text), ValueFault::None};
+    return fitNumber(text, true, u'.', integerWidth(d.mySql));
 }
 
 QString idSaveValue(qint64 id) {

@@ -6,7 +6,9 @@
 // below produce them, so nothing typed by a user reaches a statement unescaped.
 #pragma once
 
+#include "core/FormatSettings.h"
 #include "query/SqlDialect.h"
+#include "query/ValueFit.h"
 
 #include <QList>
 #include <QString>
@@ -54,15 +56,21 @@ SaveStatement buildSaveStatement(const SaveRequest& request, const SqlDialect& d
 
 // --- value texts of the control classes ---
 
-// TdbEdit: NULL when empty; REAL and CURRENCY columns the number `value` ('.' separator, up to
-// 15 digits); INTEGER columns its whole part toward zero; any other type the escaped text.
-QString editSaveValue(bool isEmpty, const QString& text, double value, const QString& fieldType,
-                      const SqlDialect& dialect);
+// TdbEdit: NULL when empty; by the column type (letter case ignored):
+//   REAL, CURRENCY  the number ('.' separator, up to 15 digits), see fitNumber;
+//   INTEGER         the whole number, read exactly; decimals cut toward zero; see fitNumber;
+//   DATE, TIME, DATETIME  the escaped text when it reads as a date or time with `fs` (see
+//                   readsAsDateTime), else NotADate / NotATime;
+//   any other type  the escaped text.
+// A number that does not read or does not fit gives the fault instead of another number.
+FittedValue editSaveValue(const EditValue& edit, const QString& fieldType, const FormatSettings& fs,
+                          const SqlDialect& dialect);
 // TdbMemo: NULL when the text has nothing but line breaks; else the escaped text.
 QString memoSaveValue(const QString& text, const SqlDialect& dialect);
-// TdbEditCount: NULL when empty; the number as it is when it is an integer; any other text as
-// an escaped literal (a counter is never pasted as SQL).
-QString counterSaveValue(const QString& text, const SqlDialect& dialect);
+// TdbEditCount: NULL when empty; a whole number as it is, when it lies in the 64-bit range
+// (else IntegerOutOfRange); any other text as an escaped literal (a counter is never pasted as
+// SQL).
+FittedValue counterSaveValue(const QString& text, const SqlDialect& dialect);
 // Record ids of combo boxes, grids and trees: NULL for -1.
 QString idSaveValue(qint64 id);
 

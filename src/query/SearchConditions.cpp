@@ -48,6 +48,12 @@ ControlCondition rejected(const SearchControl& c, const QString& value) {
     return out;
 }
 
+ControlCondition refused(const SearchControl& c, const QString& text, ValueFault fault) {
+    ControlCondition out;
+    out.refusal = ValueRefusal{c.name, c.dbField, text, fault};
+    return out;
+}
+
 ControlCondition editCondition(const SearchControl& c, const SqlDialect& d) {
     if (c.isEmpty)
         return {};
@@ -55,11 +61,14 @@ ControlCondition editCondition(const SearchControl& c, const SqlDialect& d) {
     const QString type = typeOf(c);
     QString v = c.hasMask ? c.text.trimmed() : c.text;
     bool numeric = false;
-    if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY")) {
-        v = sqlNumberText(c.value);
-        numeric = true;
-    } else if (type == QLatin1String("INTEGER")) {
-        v = QString::number(rtl::Trunc(c.value));
+    if (isRealColumn(type) || isIntegerColumn(type)) {
+        // The number as typed, read for the column; one that does not read or fit stops the
+        // search rather than search for another number.
+        const FittedValue n = fitNumber(c.numberText, isIntegerColumn(type), c.decimalSeparator,
+                                        integerWidth(d.mySql));
+        if (!n.fits())
+            return refused(c, c.text, n.fault);
+        v = n.sql;
         numeric = true;
     }
     if (isCalculated(c))
@@ -186,6 +195,8 @@ QString dayCondition(const QString& column, const QString& op, double day) {
 ControlCondition pickerCondition(const SearchControl& c, const SqlDialect& d) {
     if (!c.checked)
         return {};
+    if (!c.unfitText.isEmpty())
+        return refused(c, c.unfitText, c.timeKind ? ValueFault::NotATime : ValueFault::NotADate);
     const QString op = normalisedOperator(c.dbFilter, kDateOperators);
     const QString type = typeOf(c);
     const bool calc = isCalculated(c);

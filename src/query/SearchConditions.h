@@ -4,6 +4,7 @@
 
 #include "query/SearchControl.h"
 #include "query/SqlDialect.h"
+#include "query/ValueFit.h"
 
 #include <QStringList>
 
@@ -19,6 +20,16 @@ struct SearchRejection {
     QString textKey; // "Not_a_number"
 };
 
+// A search value that does not fit its column (a whole number beyond 64 bits, a text that
+// is not a number in a numeric column, a date that does not exist): the search does not run,
+// the widget names the field in a message and the control keeps its text.
+struct ValueRefusal {
+    QString controlName;
+    QString field; // dbField
+    QString text;  // as shown
+    ValueFault fault = ValueFault::None;
+};
+
 // A date picker's value after the search normalised it (time of day or date dropped, date
 // taken from its calendar control); the widget shows this value afterwards.
 struct NormalisedDate {
@@ -30,6 +41,7 @@ struct ControlCondition {
     QString condition; // empty: the control adds no condition
     std::optional<SearchRejection> rejection;
     std::optional<NormalisedDate> normalised;
+    std::optional<ValueRefusal> refusal; // the value does not fit: the search must not run
 };
 
 // The "table.field" entries a control adds to the join choice when it will contribute a

@@ -47,6 +47,11 @@ struct SearchControl {
     bool hasMask = false;
     // Edit: Value, the number the edit reads (0 when its text is not a number).
     double value = 0;
+    // Edit: the text its number is read from (an amount edit's plain form, else `text`) and
+    // the edit's decimal separator. A numeric column searches this number, never `value`,
+    // so that a text that does not read or does not fit stops the search.
+    QString numberText;
+    QChar decimalSeparator = u'.';
     // Edit: NumbersOnly and dbCurrency.
     bool numbersOnly = false;
     bool currency = false;
@@ -78,6 +83,9 @@ struct SearchControl {
     // DateTimePicker: the date (days) of the TdbDateTimePicker or TdbMonthCalendar named by
     // dbCalendarControl; empty when it names none.
     std::optional<double> calendarDate;
+    // DateTimePicker: the text it shows when that is not a date it can hold (31.02.2024 as
+    // typed); empty when its text is its value.
+    QString unfitText;
 };
 
 } // namespace orv

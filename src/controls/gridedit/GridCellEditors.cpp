@@ -1,5 +1,7 @@
 #include "controls/gridedit/GridCellEditors.h"
 
+#include "controls/StrictDateTimeEdit.h"
+
 #include "core/rtl/RtlDateFormat.h"
 #include "core/rtl/RtlDateTime.h"
 
@@ -20,7 +22,7 @@ bool isType(const GridColumn& col, const char* type) {
 
 // Dates start empty: an editor with no date chosen shows its special (empty) text.
 QDateTimeEdit* dateEditor(const GridColumn& col, QWidget* parent, const FormatSettings& fs) {
-    auto* e = new QDateTimeEdit(parent);
+    auto* e = new StrictDateTimeEdit(parent);
     QString format;
     if (isType(col, "DATE")) {
         format = fs.Locale.dateFormat(QLocale::ShortFormat);
@@ -66,6 +68,8 @@ void setCellEditorValue(QWidget* editor, const GridColumn& col, const QVariant& 
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(value.isValid() ? value.toInt() : 0);
     } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (auto* strict = qobject_cast<StrictDateTimeEdit*>(editor))
+            strict->dropTypedText();
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
             date->setDateTime(value.toDateTime());
         else
@@ -86,6 +90,10 @@ QString cellEditorText(const QWidget* editor, const FormatSettings& fs) {
     if (auto* combo = qobject_cast<const QComboBox*>(editor))
         return QString::number(qMax(0, combo->currentIndex()));
     if (auto* date = qobject_cast<const QDateTimeEdit*>(editor)) {
+        // A typed date that does not exist goes on as typed, for the statement to refuse.
+        auto* strict = qobject_cast<const StrictDateTimeEdit*>(editor);
+        if (strict && strict->holdsUnfitText() && !strict->shownText().trimmed().isEmpty())
+            return strict->shownText();
         if (date->dateTime() == date->minimumDateTime())
             return QString();
         const double t = rtl::FromQDateTime(date->dateTime());
@@ -102,12 +110,15 @@ QString cellEditorText(const QWidget* editor, const FormatSettings& fs) {
 }
 
 void clearCellEditor(QWidget* editor) {
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    else if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (auto* strict = qobject_cast<StrictDateTimeEdit*>(editor))
+            strict->dropTypedText();
         date->setDateTime(date->minimumDateTime());
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->clear();
+    }
 }
 
 } // namespace orv

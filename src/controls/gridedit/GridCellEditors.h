@@ -19,7 +19,8 @@ QWidget* createCellEditor(const GridColumn& col, QWidget* parent, const FormatSe
 // Puts the model's edit value (GridModel Qt::EditRole) into `editor`.
 void setCellEditorValue(QWidget* editor, const GridColumn& col, const QVariant& value);
 // The editor's value as the statements read it: the item index for drop-down lists, the
-// regional text for dates and numbers, the text as typed otherwise (empty for nothing).
+// regional text for dates and numbers, the text as typed otherwise (empty for nothing). A date
+// editor showing a date that does not exist gives that text as shown.
 QString cellEditorText(const QWidget* editor, const FormatSettings& fs);
 // Empties the editor (the first, empty item of a drop-down list).
 void clearCellEditor(QWidget* editor);

@@ -3,11 +3,63 @@
 #include "controls/TdbStringGridEx.h"
 #include "controls/grid/GridModel.h"
 #include "controls/gridedit/GridCellEditors.h"
+#include "controls/gridedit/GridEditSql.h"
 #include "controls/gridedit/GridEditor.h"
+#include "core/AppState.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace orv {
+
+namespace {
+
+// Keeps a cell editor open with its text when Enter or Tab would store a value that does not
+// fit its column; the message names the column and the value. Installed after the view's own
+// filter on the editor, so it sees the keys first.
+class UnfitValueGuard : public QObject {
+public:
+    UnfitValueGuard(TdbStringGridEx* grid, int column, QWidget* editor)
+        : QObject(editor), grid_(grid), column_(column) {
+        setObjectName(QString::fromLatin1(kName));
+    }
+    static constexpr const char* kName = "orvUnfitValueGuard";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The message box takes the focus for a moment: that is no reason to store the value.
+        if (reporting_ && event->type() == QEvent::FocusOut)
+            return true;
+        if (event->type() != QEvent::KeyPress || !grid_ || !grid_->AllowEdit())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab &&
+            key != Qt::Key_Backtab)
+            return false;
+        GridModel* m = grid_->gridModel();
+        if (column_ < 0 || column_ >= m->gridColumnCount())
+            return false;
+        auto* editor = static_cast<QWidget*>(watched);
+        const GridColumn& col = m->column(column_);
+        const QString value = cellEditorText(editor, formatSettings());
+        const GridSqlValue v = gridSqlValue(col, value, appState().IsMySQL, formatSettings());
+        if (v.ok)
+            return false;
+        reporting_ = true;
+        grid_->gridEditor()->reportUnfitValue(col, value, v);
+        reporting_ = false;
+        editor->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<TdbStringGridEx> grid_;
+    int column_;
+    bool reporting_ = false;
+};
+
+} // namespace
 
 GridEditDelegate::GridEditDelegate(TdbStringGridEx* grid)
     : QStyledItemDelegate(grid), grid_(grid) {}
@@ -32,6 +84,11 @@ void GridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         return;
     }
     setCellEditorValue(editor, m->column(index.column()), index.data(Qt::EditRole));
+    // Here rather than in createEditor: the view installs its own filter in between, and the
+    // guard has to come after it to be asked first.
+    if (!editor->findChild<QObject*>(QString::fromLatin1(UnfitValueGuard::kName),
+                                     Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(new UnfitValueGuard(grid_, index.column(), editor));
 }
 
 void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,

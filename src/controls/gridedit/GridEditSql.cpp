@@ -5,6 +5,8 @@
 #include "db/Dialect.h"
 #include "query/GridCells.h"
 
+#include <cmath>
+
 namespace orv {
 
 namespace {
@@ -15,12 +17,24 @@ GridSqlValue literal(const QString& sql) {
     return v;
 }
 
-GridSqlValue refused(const QString& error) {
+GridSqlValue refused(ValueFault fault) {
     GridSqlValue v;
     v.sql = QStringLiteral("NULL");
     v.ok = false;
-    v.error = error;
+    v.fault = fault;
     return v;
+}
+
+// Why a number that did not read was refused: too large, or not a number at all.
+ValueFault numberFault(const QString& text, bool integer, bool mySql, const FormatSettings& fs) {
+    const QChar other = fs.DecimalSeparator == u',' ? u'.' : u',';
+    for (const QChar decimal : {fs.DecimalSeparator, other}) {
+        const FittedValue n = fitNumber(text, integer, decimal, integerWidth(mySql));
+        if (n.fault == ValueFault::IntegerOutOfRange || n.fault == ValueFault::IntOutOfRange ||
+            n.fault == ValueFault::RealOutOfRange)
+            return n.fault;
+    }
+    return integer ? ValueFault::NotAWholeNumber : ValueFault::NotANumber;
 }
 
 // Regional settings that write numbers with '.' and times with ':' whatever the user's are.
@@ -67,8 +81,8 @@ GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,
         return literal(QStringLiteral("NULL"));
     if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY")) {
         double d = 0;
-        if (!readRegionalNumber(text, d, fs))
-            return refused(QStringLiteral("a number"));
+        if (!readRegionalNumber(text, d, fs) || !std::isfinite(d))
+            return refused(numberFault(text, false, mySql, fs));
         return literal(rtl::FloatToStr(d, sqlFormats()));
     }
     if (type == QLatin1String("DATETIME") || type == QLatin1String("DATE") ||
@@ -82,8 +96,8 @@ GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,
         else
             read = rtl::TryStrToDateTime(text, t, fs);
         if (!read)
-            return refused(type == QLatin1String("TIME") ? QStringLiteral("a time")
-                                                         : QStringLiteral("a date"));
+            return refused(type == QLatin1String("TIME") ? ValueFault::NotATime
+                                                         : ValueFault::NotADate);
         if (type == QLatin1String("DATE"))
             t = double(qint64(t >= 0 ? t : t - 1)); // the day, time of day dropped
         else if (type == QLatin1String("TIME"))
@@ -93,7 +107,9 @@ GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,
     if (type == QLatin1String("INTEGER") || type == QLatin1String("COUNTER")) {
         qint64 i = 0;
         if (!rtl::TryStrToInt(text, i))
-            return refused(QStringLiteral("a whole number"));
+            return refused(numberFault(text, true, mySql, fs));
+        if (integerFault(i, integerWidth(mySql)) != ValueFault::None)
+            return refused(integerFault(i, integerWidth(mySql)));
         return literal(QString::number(i));
     }
     return literal(u'\'' + SqlEscape(v, mySql) + u'\'');

@@ -7,6 +7,7 @@
 
 #include "controls/grid/GridColumn.h"
 #include "core/FormatSettings.h"
+#include "query/ValueFit.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ enum class GridWriteMode { Insert, Update };
 
 struct GridSqlValue {
     QString sql;    // the literal (NULL, a number, a quoted text)
-    bool ok = true; // false: the value does not read as the column's type (see error)
-    QString error;  // what was expected
+    bool ok = true; // false: the value does not read as the column's type (see fault)
+    ValueFault fault = ValueFault::None;
     bool isNull() const { return sql == QLatin1String("NULL"); }
 };
 
@@ -33,10 +34,11 @@ QString gridSqlColumn(const GridColumn& col, const QString& quote);
 //             general format with '.'
 //   DATETIME, DATE, TIME  v read as a date and time / date / time with the regional settings,
 //             written 'yyyy-mm-dd hh:nn:ss.000' (MySQL) or "..." (SQLite); TIME on the zero day
-//   INTEGER, COUNTER  v as an integer
+//   INTEGER, COUNTER  v as a whole number in the 64-bit range
 //   TEXT and any other type  v escaped between single quotes
 // An empty v gives NULL for every type but FK and BOOLEAN (which read it as item 0). A value
-// that does not read as its type gives ok == false instead of text spliced into the statement.
+// that does not read as its type or does not fit it (a whole number beyond 64 bits, a number
+// beyond a double, 31 February) gives ok == false and the fault, never another value.
 GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,
                           const FormatSettings& fs);
 

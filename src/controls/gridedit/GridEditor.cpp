@@ -43,13 +43,14 @@ bool missingRequired(const GridColumn& col, const QString& value) {
     return value.isEmpty() && IsRequiredField(col.binding.TableName, col.binding.FieldName);
 }
 
-void refuseValue(const GridColumn& col, const GridSqlValue& v, QObject* owner) {
-    showMessage(QStringLiteral("%1: %2 was expected.")
-                    .arg(col.caption.isEmpty() ? col.binding.FieldName : col.caption, v.error),
-                lang().Error, MsgIcon::Warning, MbOk, owner);
-}
-
 } // namespace
+
+void GridEditor::reportUnfitValue(const GridColumn& col, const QString& value,
+                                  const GridSqlValue& v) {
+    const QString field = col.caption.isEmpty() ? col.binding.FieldName : col.caption;
+    showMessage(valueFaultText(field, value, v.fault) + QStringLiteral("\nNothing was saved."),
+                lang().Error, MsgIcon::Warning, MbOk, grid_->window());
+}
 
 GridEditor::GridEditor(TdbStringGridEx* grid) : QObject(grid), grid_(grid) {
     input_ = new GridInputLine(grid);
@@ -178,8 +179,8 @@ bool GridEditor::acceptInputLine() {
         } else {
             const GridSqlValue v = gridSqlValue(col, values.value(c), mySql, formatSettings());
             if (!v.ok) {
-                refuseValue(col, v, grid_->window());
-                return false;
+                reportUnfitValue(col, values.value(c), v);
+                return false; // the line keeps what was typed
             }
             literal = v.sql;
             notEmpty = notEmpty || !v.isNull();
@@ -227,7 +228,7 @@ bool GridEditor::acceptCellEdit(int col, int row, const QString& value) {
     }
     const GridSqlValue v = gridSqlValue(column, value, appState().IsMySQL, formatSettings());
     if (!v.ok) {
-        refuseValue(column, v, grid_->window());
+        reportUnfitValue(column, value, v);
         return false;
     }
     const QString sql = QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") +

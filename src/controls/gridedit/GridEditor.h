@@ -11,6 +11,8 @@
 // column") and the grid options saved while the find dialog is open.
 #pragma once
 
+#include "controls/gridedit/GridEditSql.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,6 +48,10 @@ public:
     // index for drop-down lists): false refuses it (column without binding, missing required
     // value). With AllowEdit the UPDATE runs; the value is accepted even when it fails.
     bool acceptCellEdit(int col, int row, const QString& value);
+
+    // The message for a typed value that does not fit column `col` (see gridSqlValue): names
+    // the column and the value, says that nothing was saved; owned by the grid's window.
+    void reportUnfitValue(const GridColumn& col, const QString& value, const GridSqlValue& v);
 
     // Show record: clicks every enabled show-record button of the grid's form whose
     // dbResultControl is the grid; nothing when the menu's show item is disabled.

@@ -216,6 +216,86 @@ TEST_F(GridEditing, ValuesThatDoNotReadAsTheirTypeAreRefusedInsteadOfSplicedInto
     EXPECT_EQ(dialogs->records.last().kind, "message");
 }
 
+// A typed value that does not fit its column is refused with the column and the value named:
+// the cell editor stays open with its text (Enter and Tab), the new-record line keeps its
+// values, and the database is unchanged when read back.
+TEST_F(GridEditing, UnfitValuesKeepTheirTextAndWriteNothingOnBothEngines) {
+    for (const bool mySql : {false, true}) {
+        SCOPED_TRACE(mySql ? "MySQL" : "SQLite");
+        if (mySql) {
+            if (!useMySql()) {
+                std::cout << "[  SKIPPED ] MySQL half: " ORV_SKIP_WITHOUT_MYSQL_REASON "\n";
+                return;
+            }
+            form.reset();
+            makeForm();
+        }
+        dialogs->records.clear();
+        itemsGrid();
+        exec("INSERT INTO items (id, title, qty, made) VALUES (1, 'a', 3, '2024-01-15')");
+        grid->dbExecute();
+        grid->setAllowEdit(true);
+        QApplication::setActiveWindow(form.get());
+        const auto openEditor = [this](int c) -> QWidget* {
+            grid->setCurrentIndex(grid->gridModel()->index(0, c));
+            static_cast<QAbstractItemView*>(grid)->edit(grid->gridModel()->index(0, c));
+            for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible() &&
+                    (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateTimeEdit*>(w)))
+                    return w;
+            return nullptr;
+        };
+
+        const QString tooBig =
+            mySql ? QStringLiteral("2147483648") : QStringLiteral("99999999999999999999");
+        auto* qty = qobject_cast<QLineEdit*>(openEditor(6));
+        ASSERT_TRUE(qty);
+        qty->setText(tooBig);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            QTest::keyClick(qty, key);
+            QApplication::processEvents();
+            EXPECT_TRUE(qty->isVisible()) << "the editor stays open";
+            EXPECT_EQ(qty->text(), tooBig);
+        }
+        ASSERT_EQ(dialogs->records.size(), 2);
+        EXPECT_TRUE(dialogs->records[0].text.contains(tooBig))
+            << dialogs->records[0].text.toStdString();
+        EXPECT_TRUE(dialogs->records[0].text.contains(QStringLiteral("qty")));
+        qty->setText(QStringLiteral("7"));
+        QTest::keyClick(qty, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(row("SELECT qty FROM items").value(0), "7");
+
+        auto* made = qobject_cast<QDateTimeEdit*>(openEditor(5));
+        ASSERT_TRUE(made);
+        made->setFocus();
+        made->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(made, QStringLiteral("31.02.2024"));
+        QTest::keyClick(made, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(made->isVisible());
+        ASSERT_EQ(dialogs->records.size(), 3);
+        // The grid's editor shows the short regional format (two-digit year here).
+        EXPECT_TRUE(dialogs->records[2].text.contains(QStringLiteral("\"31.02.")))
+            << dialogs->records[2].text.toStdString();
+        EXPECT_EQ(row("SELECT made FROM items").value(0).left(10), "2024-01-15");
+        grid->closePersistentEditor(grid->currentIndex());
+
+        grid->setAllowCreate(true);
+        grid->gridEditor()->syncSwitches();
+        type(1, "b");
+        type(6, tooBig);
+        pressEnter(1);
+        EXPECT_EQ(count("items"), 1);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(line()->editorAt(6))->text(), tooBig) << "kept";
+        EXPECT_EQ(row("SELECT title FROM items").value(0), "a");
+        if (mySql)
+            break;
+        exec("DELETE FROM items");
+        grid->setAllowCreate(false);
+    }
+}
+
 TEST_F(GridEditing, DeleteAsksFirstAndWithoutASelectionOnlyShowsTheMessage) {
     itemsGrid();
     exec("INSERT INTO items (id, title) VALUES (1, 'a'), (2, 'b')");
@@ -427,6 +507,14 @@ TEST(GridSqlValue, ConvertsByColumnTypeAndRefusesWhatDoesNotRead) {
         {"DATE", "31.02.2024", false, "NULL", false},
         {"INTEGER", "42", false, "42", true},
         {"INTEGER", "4 OR 1=1", false, "NULL", false},
+        // Whole numbers: the engine's range exactly, one beyond refused (never clamped).
+        {"INTEGER", "9223372036854775807", false, "9223372036854775807", true},
+        {"INTEGER", "-9223372036854775808", false, "-9223372036854775808", true},
+        {"INTEGER", "99999999999999999999", false, "NULL", false},
+        {"INTEGER", "2147483647", true, "2147483647", true},
+        {"INTEGER", "2147483648", true, "NULL", false},
+        {"REAL", "1E400", false, "NULL", false},
+        {"DATE", "29.02.2023", false, "NULL", false},
         {"TEXT", "", false, "NULL", true},
         {"TEXT", "O'Neil\\", true, "'O''Neil\\\\'", true},
         {"TEXT", "O'Neil\\", false, "'O''Neil\\'", true},
@@ -436,6 +524,12 @@ TEST(GridSqlValue, ConvertsByColumnTypeAndRefusesWhatDoesNotRead) {
         EXPECT_EQ(v.sql, c.sql) << c.type << " " << c.input.toStdString();
         EXPECT_EQ(v.ok, c.ok) << c.type << " " << c.input.toStdString();
     }
+    EXPECT_EQ(gridSqlValue(column("INTEGER"), "99999999999999999999", false, de).fault,
+              ValueFault::IntegerOutOfRange);
+    EXPECT_EQ(gridSqlValue(column("INTEGER"), "12,5", false, de).fault,
+              ValueFault::NotAWholeNumber);
+    EXPECT_EQ(gridSqlValue(column("REAL"), "abc", false, de).fault, ValueFault::NotANumber);
+    EXPECT_EQ(gridSqlValue(column("DATE"), "31.02.2024", false, de).fault, ValueFault::NotADate);
     EXPECT_EQ(gridSqlColumn(column("FK"), "`"), "`id_groups`");
     EXPECT_EQ(gridSqlColumn(column("TEXT"), "\""), "\"name\"");
 }

@@ -29,7 +29,9 @@ TEST_F(SqlValue, EditOnBothEngines) {
         {"O'Neil", Text, "'O''Neil'", "'O''Neil'"},
         {"C:\\dir \"x\"", Text, "'C:\\dir \"x\"'", "'C:\\\\dir \\\"x\\\"'"},
         {"", NumbersOnly, "NULL", "NULL"},
-        {"abc", NumbersOnly, "0", "0"},
+        // A text that is no number is passed on as typed, never as 0.
+        {"abc", NumbersOnly, "'abc'", "'abc'"},
+        {"99999999999999999999", NumbersOnly, "1E20", "1E20"},
         {"-0.25", NumbersOnly, "-0.25", "-0.25"},
         {"1234.50", Currency, "1234.5", "1234.5"},
         {"0", Currency, "0", "0"},

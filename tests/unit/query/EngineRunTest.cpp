@@ -37,11 +37,11 @@ void insert(Connection& db, const SqlDialect& d, const QString& table,
 }
 
 SaveField text(const QString& column, const QString& value, const SqlDialect& d) {
-    return {column, editSaveValue(false, value, 0, "TEXT", d)};
+    return {column, d.literal(value)};
 }
 
 SaveField number(const QString& column, double value) {
-    return {column, editSaveValue(false, {}, value, "REAL", SqlDialect::sqlite())};
+    return {column, sqlNumberText(value)};
 }
 
 SaveField day(const QString& column, double value) {
@@ -78,7 +78,7 @@ void fillSampleData(Connection& db, const SqlDialect& d) {
                 number("qty", 2),
                 {"paid", first ? "1" : "0"},
                 {"at", pickerSaveValue(o.created, "TIME", true, "", {}).sql},
-                {"record_count", counterSaveValue(QString::number(counter++), d),
+                {"record_count", counterSaveValue(QString::number(counter++), d).sql,
                  SaveField::Column::Counter}});
         price = price * 10 - 80; // 9.5, 15, 70, 620: text order would differ
     }

@@ -18,6 +18,7 @@ SearchControl edit(const QString& field, const QString& op, const QString& text,
     c.text = text;
     c.isEmpty = text.isEmpty();
     c.value = value;
+    c.numberText = text;
     return c;
 }
 
@@ -127,6 +128,28 @@ TEST_F(GridSearch, WhereFilterAndRejectedValuesCompose) {
     EXPECT_EQ(t.sql, kOrdersHead);
     ASSERT_EQ(t.rejections.size(), 1);
     EXPECT_EQ(t.rejections[0].value, "abc");
+
+    // A value that does not fit its column stops the whole search; nothing else is reported,
+    // so the form is left exactly as it was.
+    r.controls = {edit("total", ">", "x"), edit("qty", "=", "99999999999999999999"),
+                  picker("date", ">=", 45000)};
+    r.controls[2].checked = true;
+    const GridSearchStatement u = buildGridSearch(r, SqlDialect::sqlite());
+    EXPECT_TRUE(u.sql.isEmpty());
+    ASSERT_EQ(u.refusals.size(), 1);
+    EXPECT_EQ(u.refusals[0].controlName, "ed_qty");
+    EXPECT_EQ(u.refusals[0].fault, ValueFault::IntegerOutOfRange);
+    EXPECT_TRUE(u.rejections.isEmpty());
+    EXPECT_TRUE(u.normalisedDates.isEmpty());
+
+    r.controls = {picker("date", ">=", 45000)};
+    r.controls[0].checked = true;
+    r.controls[0].unfitText = QStringLiteral("31.02.2024");
+    const GridSearchStatement v = buildGridSearch(r, SqlDialect::sqlite());
+    EXPECT_TRUE(v.sql.isEmpty());
+    ASSERT_EQ(v.refusals.size(), 1);
+    EXPECT_EQ(v.refusals[0].text, "31.02.2024");
+    EXPECT_EQ(v.refusals[0].fault, ValueFault::NotADate);
 }
 
 TEST_F(GridSearch, ParentModeShowsChildrenAndIgnoresSearchControls) {

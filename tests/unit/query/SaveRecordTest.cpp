@@ -14,7 +14,7 @@ protected:
     // The worked example form: a text edit, a date picker, a combo box and a changed picture.
     static QList<SaveField> exampleFields(const SqlDialect& d, bool insert, bool pictureChanged) {
         QList<SaveField> f;
-        f << SaveField{"client", editSaveValue(false, "O'Hara", 0, "TEXT", d)};
+        f << SaveField{"client", d.literal("O'Hara")};
         f << SaveField{"day", pickerSaveValue(at(2024, 5, 1, 14, 30), "DATE", false, "", {}).sql};
         f << SaveField{"id_clients", idSaveValue(3), SaveField::Column::Key};
         f << storedFileFields(
@@ -71,7 +71,7 @@ TEST_F(SaveRecord, ParentLinksCountersAndEmptyForms) {
 
     r.treeParentField.clear();
     r.fields = {SaveField{"client", "'x'"},
-                SaveField{"record_count", counterSaveValue("101", SqlDialect::sqlite()),
+                SaveField{"record_count", counterSaveValue("101", SqlDialect::sqlite()).sql,
                           SaveField::Column::Counter}};
     EXPECT_EQ(buildSaveStatement(r, SqlDialect::sqlite()).sql,
               R"(INSERT INTO "orders" ("client",record_count,id_clients) VALUES ('x',101,7);)");
@@ -93,19 +93,29 @@ TEST_F(SaveRecord, ParentLinksCountersAndEmptyForms) {
 TEST(SaveValues, ControlValueTexts) {
     const SqlDialect lite = SqlDialect::sqlite();
     const SqlDialect my = SqlDialect::mysql();
-    EXPECT_EQ(editSaveValue(true, "", 0, "TEXT", lite), "NULL");
-    EXPECT_EQ(editSaveValue(true, "", 0, "INTEGER", lite), "NULL");
-    EXPECT_EQ(editSaveValue(false, "12,7", 12.7, "INTEGER", lite), "12");
-    EXPECT_EQ(editSaveValue(false, "-12,7", -12.7, "INTEGER", lite), "-12");
-    EXPECT_EQ(editSaveValue(false, "12,5", 12.5, "REAL", lite), "12.5");
-    EXPECT_EQ(editSaveValue(false, "$1,234.50", 1234.5, "CURRENCY", lite), "1234.5");
-    EXPECT_EQ(editSaveValue(false, "O'Neil", 0, "TEXT", lite), "'O''Neil'");
-    EXPECT_EQ(editSaveValue(false, R"(C:\x)", 0, "", my), R"('C:\\x')");
+    const FormatSettings fs = FormatSettings::forLocale(QLocale(QLocale::German, QLocale::Germany));
+    const auto edit = [&](const char* text, const char* type, const SqlDialect& d,
+                          QChar decimal = u',') {
+        const FittedValue v = editSaveValue({false, text, text, decimal}, type, fs, d);
+        return v.fits() ? v.sql : QStringLiteral("<refused>");
+    };
+    EXPECT_EQ(editSaveValue({true, "", "", u'.'}, "TEXT", fs, lite).sql, "NULL");
+    EXPECT_EQ(editSaveValue({true, "", "", u'.'}, "INTEGER", fs, lite).sql, "NULL");
+    EXPECT_EQ(edit("12,7", "INTEGER", lite), "12");
+    EXPECT_EQ(edit("-12,7", "INTEGER", lite), "-12");
+    EXPECT_EQ(edit("12,5", "REAL", lite), "12.5");
+    EXPECT_EQ(edit("1234.5", "CURRENCY", lite, u'.'), "1234.5");
+    EXPECT_EQ(edit("O'Neil", "TEXT", lite), "'O''Neil'");
+    EXPECT_EQ(edit(R"(C:\x)", "", my), R"('C:\\x')");
+    EXPECT_EQ(edit("31.12.2024", "DATE", lite), "'31.12.2024'");
+    EXPECT_EQ(edit("31.02.2024", "date", lite), "<refused>");
+    EXPECT_EQ(edit("abc", "REAL", lite), "<refused>");
     EXPECT_EQ(memoSaveValue("\r\n\r\n", lite), "NULL");
     EXPECT_EQ(memoSaveValue("a\r\nb'", lite), "'a\r\nb'''");
-    EXPECT_EQ(counterSaveValue("", lite), "NULL");
-    EXPECT_EQ(counterSaveValue("12", lite), "12");
-    EXPECT_EQ(counterSaveValue("1);DROP TABLE x;--", lite), "'1);DROP TABLE x;--'");
+    EXPECT_EQ(counterSaveValue("", lite).sql, "NULL");
+    EXPECT_EQ(counterSaveValue("12", lite).sql, "12");
+    EXPECT_EQ(counterSaveValue("99999999999999999999", lite).fault, ValueFault::IntegerOutOfRange);
+    EXPECT_EQ(counterSaveValue("1);DROP TABLE x;--", lite).sql, "'1);DROP TABLE x;--'");
     EXPECT_EQ(idSaveValue(-1), "NULL");
     EXPECT_EQ(idSaveValue(42), "42");
     EXPECT_EQ(calendarSaveValue(at(2024, 3, 5, 18)), "'2024-03-05 00:00:00.000'");

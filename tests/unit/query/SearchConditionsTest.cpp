@@ -62,6 +62,8 @@ TEST_F(SearchConditions, EditByOperatorAndColumnType) {
         e.text = c.text;
         e.isEmpty = false;
         e.value = c.value;
+        e.numberText = c.text;
+        e.decimalSeparator = QString::fromUtf8(c.text).contains(u',') ? u',' : u'.';
         e.numbersOnly = c.numbersOnly;
         const ControlCondition got = searchCondition(e, QStringLiteral("orders"), dialect(c.mySql));
         EXPECT_EQ(got.condition, c.condition) << c.field << ' ' << c.op << ' ' << c.text;
@@ -71,6 +73,50 @@ TEST_F(SearchConditions, EditByOperatorAndColumnType) {
             EXPECT_EQ(got.rejection->controlName, "Edit1");
             EXPECT_EQ(got.rejection->textKey, "Not_a_number");
         }
+    }
+}
+
+// A numeric column searches the number as typed; one that does not read or fit stops the
+// search with the field named, instead of searching for 0 or the largest whole number.
+TEST_F(SearchConditions, NumbersThatDoNotFitAreRefusedNotChanged) {
+    const struct {
+        const char* field;
+        const char* op;
+        const char* text;
+        const char* condition; // nullptr: refused with `fault`
+        ValueFault fault;
+    } cases[] = {
+        {"qty", "=", "9223372036854775807", R"("orders"."qty"=9223372036854775807)",
+         ValueFault::None},
+        {"qty", ">", "-9223372036854775808", R"("orders"."qty">-9223372036854775808)",
+         ValueFault::None},
+        {"qty", "=", "99999999999999999999", nullptr, ValueFault::IntegerOutOfRange},
+        {"qty", "%s%", "12a", nullptr, ValueFault::NotANumber},
+        {"price", ">", "abc", nullptr, ValueFault::NotANumber},
+        {"price", "=", "1E400", nullptr, ValueFault::RealOutOfRange},
+    };
+    for (const auto& c : cases) {
+        SearchControl e;
+        e.kind = SearchControlClass::Edit;
+        e.name = QStringLiteral("Edit1");
+        e.dbTable = QStringLiteral("orders");
+        e.dbField = c.field;
+        e.dbFilter = c.op;
+        e.text = e.numberText = c.text;
+        e.isEmpty = false;
+        const ControlCondition got = searchCondition(e, "orders", SqlDialect::sqlite());
+        EXPECT_FALSE(got.rejection) << c.text;
+        if (c.condition) {
+            EXPECT_EQ(got.condition, c.condition);
+            EXPECT_FALSE(got.refusal) << c.text;
+            continue;
+        }
+        EXPECT_TRUE(got.condition.isEmpty()) << c.text;
+        ASSERT_TRUE(got.refusal) << c.text;
+        EXPECT_EQ(got.refusal->controlName, "Edit1");
+        EXPECT_EQ(got.refusal->field, c.field);
+        EXPECT_EQ(got.refusal->text, c.text);
+        EXPECT_EQ(got.refusal->fault, c.fault);
     }
 }
 
