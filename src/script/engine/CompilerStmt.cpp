@@ -151,7 +151,7 @@ StmtPtr Compiler::assignment(const AstNode& n) {
         } else {
             value = expr(v);
             if (value->isConstant()) {
-                Interpreter tmp(16);
+                Interpreter tmp(Interpreter::kScratchSlots);
                 Frame f{tmp.sp, nullptr, nullptr, &tmp};
                 const QString name = toString(value->eval(f));
                 const Symbol* s = lookup(name.toUpper());

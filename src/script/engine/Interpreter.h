@@ -33,8 +33,14 @@ enum class Flow : std::uint8_t { Normal, Break, Continue, Exit };
 
 class Interpreter {
 public:
+    // Script calls deep; deeper raises EStackOverflow instead of a crash. Each script call
+    // nests several C++ frames of the tree walk, and 2000 of them fit the default 8 MB stack.
     static constexpr int kMaxDepth = 2000;
+    // Value slots of the frame stack (4 MB of 16-byte values, taken lazily from calloc).
     static constexpr size_t kStackSlots = 1 << 18;
+    // Slots of the scratch interpreter that evaluates constant expressions while compiling:
+    // they read no variable and call no script routine, so they need no frame at all.
+    static constexpr size_t kScratchSlots = 16;
 
     explicit Interpreter(size_t stackSlots = kStackSlots);
     std::vector<Value> globals;

@@ -6,6 +6,10 @@ namespace orv::script {
 
 namespace {
 
+// Values one set-constructor range may produce: the whole Char range, enough for any real set
+// ['a'..'z', #0..#$FFFF] and small enough that a typo like [1..1000000000] fails at once.
+constexpr std::int64_t kMaxSetRange = 65536;
+
 [[noreturn]] void stackOverflow() {
     raiseError("EStackOverflow", "Stack overflow");
 }
@@ -16,6 +20,8 @@ struct FrameGuard {
     Value* base;
     int size;
     ~FrameGuard() {
+        // Frames nest: every call made from this frame has popped its own frame already.
+        Q_ASSERT(in.sp == base + size);
         for (int i = 0; i < size; ++i)
             base[i].clear();
         in.sp = base;
@@ -571,7 +577,7 @@ Value SetCons::eval(Frame& f) {
             chars ? (toString(lo).isEmpty() ? 0 : toString(lo)[0].unicode()) : toInt(lo);
         const std::int64_t b =
             chars ? (toString(hi).isEmpty() ? 0 : toString(hi)[0].unicode()) : toInt(hi);
-        if (b - a > 65536)
+        if (b - a > kMaxSetRange)
             raiseError("ERangeError", "Range too large in set constructor");
         for (std::int64_t i = a; i <= b; ++i)
             arr->items.push_back(chars ? Value::fromString(QString(QChar(char16_t(i))))

@@ -4,6 +4,10 @@ namespace orv::script {
 
 namespace {
 
+// Elements (or characters) SetLength may ask for: beyond this a script has a wrong length, and
+// allocating it would take gigabytes before anything could be reported.
+constexpr std::int64_t kMaxSetLength = 100'000'000;
+
 // Handler bookkeeping: the exception is current while its handler runs ("raise;" re-raises it).
 struct HandlingGuard {
     Interpreter& in;
@@ -190,7 +194,7 @@ Flow SetLengthStmt::exec(Frame& f) {
         std::int64_t n = l->evalInt(f);
         if (n < 0)
             n = 0;
-        if (n > 100'000'000)
+        if (n > kMaxSetLength)
             raiseError("EOutOfMemory", "SetLength: length too large");
         lens.push_back(int(n));
     }

@@ -106,18 +106,25 @@ struct ScriptProgram::Impl {
         return true;
     }
 
+    // Runs `body` (a run or a call, possibly nested in a host call of a running script) and
+    // turns an escaping script exception into lastError(). False when one escaped.
     template <class F> bool guarded(F&& body) {
         failed = false;
+        const Value* const sp = in->sp;
+        const int depth = in->depth;
+        bool ok = false;
         try {
             body();
-            return true;
+            ok = true;
         } catch (ScriptException& e) {
             runtimeError(e);
         } catch (const std::bad_alloc&) {
             ScriptException e("EOutOfMemory", "Out of memory");
             runtimeError(e);
         }
-        return false;
+        // Interpreter invariant 3: normal end or exception, every frame pushed here is gone.
+        Q_ASSERT(in->sp == sp && in->depth == depth);
+        return ok;
     }
 };
 
