@@ -140,7 +140,8 @@ private:
     std::vector<Scope> scopes_;
     std::vector<WithEntry> withs_;
     int loopDepth_ = 0;
-    bool usesVariables_ = false; // set when an expression reads a variable (not constant)
+    // Set when an expression reads a variable or calls a script routine (so is no constant).
+    bool usesVariables_ = false;
     int exceptDepth_ = 0;
     QHash<const AstNode*, RoutineInfo*> headers_; // routine declarations whose header compiled
 };

@@ -360,6 +360,9 @@ ExprPtr Compiler::scriptCall(RoutineInfo* r, const std::vector<const AstNode*>& 
         error(args[r->params.size()]->pos, "Too many actual parameters for '" + r->name + "'");
     if (int(args.size()) < r->required())
         error(at.pos, "Not enough actual parameters for '" + r->name + "'");
+    // A script routine runs only at run time: its body may not be compiled yet, and it may read
+    // globals that do not exist while compiling, so a call is never a constant expression.
+    usesVariables_ = true;
     auto c = std::make_unique<ScriptCall>();
     c->routine = r;
     for (size_t i = 0; i < args.size(); ++i) {

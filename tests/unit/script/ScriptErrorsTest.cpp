@@ -44,6 +44,9 @@ const ErrorCase kCompileErrors[] = {
     {"non-boolean condition", "begin\n  if 'a' then ;\nend.", "2:6", "Boolean expression expected"},
     {"procedure as value", "procedure P; begin end;\nvar i: Integer;\nbegin\n  i := P;\nend.",
      "4:8", "Procedure has no value"},
+    {"routine call in a constant",
+     "const X = F(2);\nfunction F(n: Integer): Integer;\nbegin\n  Result := n;\nend;\nbegin\nend.",
+     "1:11", "Constant expression expected"},
     {"assign to constant", "const C = 1;\nbegin\n  C := 2;\nend.", "3:3",
      "Left side cannot be assigned to"},
 };
