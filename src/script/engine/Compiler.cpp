@@ -191,7 +191,7 @@ Value Compiler::constantValue(const AstNode& e, const Type** type) {
     if (out_.errors.size() != errorsBefore)
         return Value(); // an unknown name inside: already noted, nothing to evaluate
     Interpreter tmp(Interpreter::kScratchSlots);
-    Frame f{tmp.sp, nullptr, nullptr, &tmp};
+    Frame f{tmp.sp, nullptr, nullptr, &tmp, &e.pos};
     try {
         return x->eval(f);
     } catch (ScriptException& ex) {

@@ -81,6 +81,8 @@ private:
     StmtPtr statement(const AstNode& n);
     std::unique_ptr<Block> block(const AstNode& n);
     StmtPtr assignment(const AstNode& n);
+    StmtPtr slotAssignment(const AstNode& n, LValue* target, ExprPtr& value);
+    bool isSlotVariable(const AstNode& e, bool global, int slot);
     StmtPtr callStatement(const AstNode& n);
     StmtPtr forStatement(const AstNode& n);
     StmtPtr caseStatement(const AstNode& n);

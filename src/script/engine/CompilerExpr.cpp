@@ -369,8 +369,11 @@ ExprPtr Compiler::scriptCall(RoutineInfo* r, const std::vector<const AstNode*>& 
         CallArg a;
         a.expr = expr(*args[i]);
         checkAssignable(r->params[i].type, *a.expr, args[i]->pos);
-        if (r->params[i].byRef && a.expr->isLValue())
+        if (r->params[i].byRef && a.expr->isLValue()) {
             a.place = static_cast<LValue*>(a.expr.get());
+            c->writesBack = true;
+        }
+        a.intToInt = r->params[i].type->kind == TKind::Int && a.expr->type->kind == TKind::Int;
         c->args.push_back(std::move(a));
     }
     const int here = scopes_.back().level;
@@ -401,8 +404,10 @@ ExprPtr Compiler::nativeCall(const NativeFn* fn, const RoutineSig& sig, ExprPtr 
         if (i < args.size()) {
             a.expr = expr(*args[i]);
             checkAssignable(pt, *a.expr, args[i]->pos);
-            if (p.byRef && a.expr->isLValue())
+            if (p.byRef && a.expr->isLValue()) {
                 a.place = static_cast<LValue*>(a.expr.get());
+                c->writesBack = true;
+            }
         } else {
             a.expr = constant(p.defaultValue, pt);
         }

@@ -40,7 +40,7 @@ Flow Repeat::exec(Frame& f) {
             break;
         if (fl == Flow::Exit)
             return fl;
-        f.in->pos = cond->pos;
+        f.pos = &cond->pos;
         if (cond->evalBool(f))
             break;
     }
@@ -102,7 +102,7 @@ Flow TryFinally::exec(Frame& f) {
         fl = body->run(f);
     } catch (ScriptException& e) {
         if (!e.pos.valid())
-            e.pos = f.in->pos;
+            e.pos = *f.pos;
         finally->run(f);
         throw;
     }
@@ -116,7 +116,7 @@ Flow TryExcept::exec(Frame& f) {
     } catch (ScriptException& e) {
         Interpreter& in = *f.in;
         if (!e.pos.valid())
-            e.pos = in.pos;
+            e.pos = *f.pos;
         Handler* chosen = nullptr;
         if (hasHandlers) {
             const ScriptClass* raised = toObject(exceptionObject(e))->scriptClass();

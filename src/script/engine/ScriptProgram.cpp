@@ -68,7 +68,7 @@ struct ScriptProgram::Impl {
 
     void runtimeError(ScriptException& e) {
         failed = true;
-        const SourcePos pos = e.pos.valid() ? e.pos : in->pos;
+        const SourcePos pos = e.pos.valid() ? e.pos : in->oomPos.valid() ? in->oomPos : in->pos;
         error = ScriptError{};
         error.message = e.message();
         error.className = e.className();
@@ -112,6 +112,7 @@ struct ScriptProgram::Impl {
         failed = false;
         const Value* const sp = in->sp;
         const int depth = in->depth;
+        in->oomPos = SourcePos{};
         bool ok = false;
         try {
             body();
@@ -122,6 +123,7 @@ struct ScriptProgram::Impl {
             ScriptException e("EOutOfMemory", "Out of memory");
             runtimeError(e);
         }
+        in->oomPos = SourcePos{};
         // Interpreter invariant 3: normal end or exception, every frame pushed here is gone.
         Q_ASSERT(in->sp == sp && in->depth == depth);
         return ok;
@@ -212,8 +214,8 @@ bool ScriptProgram::run() {
     }
     return d->guarded([&] {
         Interpreter& in = *d->in;
-        Frame f{in.sp, nullptr, in.globals.data(), &in};
-        d->prog->main.body->exec(f);
+        Frame f{in.sp, nullptr, in.globals.data(), &in, &d->prog->main.pos};
+        runBody(*d->prog->main.body, f);
     });
 }
 

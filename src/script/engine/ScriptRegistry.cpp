@@ -78,14 +78,11 @@ RoutineSig parseRoutineDeclaration(const QString& text) {
     return sig;
 }
 
-void* NativeCall::liveInstance() const {
+void* NativeCall::deadInstance() const {
     if (!self)
         raiseError("EAccessViolation", "Access violation: object is nil");
-    void* p = self->instance();
-    if (!p)
-        raiseError("EAccessViolation", "Access violation: object of class " +
-                                           self->scriptClass()->name() + " was freed");
-    return p;
+    raiseError("EAccessViolation",
+               "Access violation: object of class " + self->scriptClass()->name() + " was freed");
 }
 
 ScriptClass::ScriptClass(QString name, const ScriptClass* parent)

@@ -34,7 +34,13 @@ struct NativeCall {
     Value& arg(int i) const { return args[i]; }
     // The instance of `self` as T; raises when the object has been freed.
     template <class T> T* instance() const { return static_cast<T*>(liveInstance()); }
-    void* liveInstance() const;
+    void* liveInstance() const {
+        void* p = self ? self->instance() : nullptr;
+        return p ? p : deadInstance();
+    }
+
+private:
+    [[noreturn]] void* deadInstance() const; // raises for a nil or freed object
 };
 
 using NativeFn = std::function<Value(NativeCall&)>;
