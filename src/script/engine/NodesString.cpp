@@ -42,10 +42,14 @@ Value join(ValueBuffer& vals) {
     }
     if (nonEmpty <= 1)
         return std::move(vals[last]);
-    QString out;
-    out.reserve(total);
-    for (size_t i = 0; i < vals.size(); ++i)
-        out += vals[i].rawString();
+    // Copied straight into place: QString::append's checks cost more than the copying here.
+    QString out(total, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (size_t i = 0; i < vals.size(); ++i) {
+        const QString& part = vals[i].rawString();
+        std::copy(part.constData(), part.constData() + part.size(), to);
+        to += part.size();
+    }
     return Value::fromString(std::move(out));
 }
 
