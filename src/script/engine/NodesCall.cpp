@@ -225,14 +225,14 @@ Value LateMember::eval(Frame& f) {
     if (!m)
         raiseError("Unknown member '" + name + "' of class " + box->scriptClass()->name());
     const bool isCall = m->kind == ClassMember::Method || m->kind == ClassMember::Constructor;
-    const size_t declared = isCall ? m->sig.params.size() : 0;
+    const size_t declared = isCall ? m->sig().params.size() : 0;
     ValueBuffer argv(std::max(args.size(), declared));
     for (size_t i = 0; i < args.size(); ++i)
         argv[i] = args[i]->eval(f);
     for (size_t i = args.size(); i < declared; ++i) {
-        if (!m->sig.params[i].hasDefault)
+        if (!m->sig().params[i].hasDefault)
             raiseError("Not enough actual parameters for '" + name + "'");
-        argv[i] = m->sig.params[i].defaultValue;
+        argv[i] = m->sig().params[i].defaultValue;
     }
     NativeCall call;
     call.self = box;
