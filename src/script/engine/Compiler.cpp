@@ -302,7 +302,7 @@ void Compiler::compileRoutineBody(const AstNode& r) {
     loopDepth_ = 0;
     declarations(r.kid(2), *body);
     if (body->body.empty()) {
-        info->body = block(r.kid(3));
+        info->body = statement(r.kid(3)); // a one-statement body runs that statement itself
     } else {
         body->body.push_back(block(r.kid(3)));
         info->body = std::move(body);

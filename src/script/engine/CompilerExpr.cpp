@@ -373,7 +373,9 @@ ExprPtr Compiler::scriptCall(RoutineInfo* r, const std::vector<const AstNode*>& 
             a.place = static_cast<LValue*>(a.expr.get());
             c->writesBack = true;
         }
-        a.intToInt = r->params[i].type->kind == TKind::Int && a.expr->type->kind == TKind::Int;
+        a.type = r->params[i].type;
+        a.slot = r->params[i].slot;
+        a.intToInt = a.type->kind == TKind::Int && a.expr->type->kind == TKind::Int;
         c->args.push_back(std::move(a));
     }
     const int here = scopes_.back().level;

@@ -243,8 +243,10 @@ struct Unary final : Expr {
 
 struct CallArg {
     ExprPtr expr;
-    LValue* place = nullptr; // var parameters: where the final value goes back
-    bool intToInt = false;   // an Integer expression for an Integer value parameter
+    LValue* place = nullptr;    // var parameters: where the final value goes back
+    const Type* type = nullptr; // script calls: the parameter's type
+    int slot = 0;               // script calls: the parameter's slot in the callee's frame
+    bool intToInt = false;      // an Integer expression for an Integer parameter
 };
 
 // Call of a script routine. `hops` walks the static link from the caller's frame. The typed

@@ -119,24 +119,21 @@ template <class Read> auto ScriptCall::invoke(Frame& f, Read read) {
 }
 
 void ScriptCall::passArguments(Frame& f, Value* base) {
-    const RoutineInfo& r = *routine;
-    const size_t n = args.size();
-    for (size_t i = 0; i < n; ++i) {
-        const ParamInfo& p = r.params[i];
-        Expr* e = args[i].expr.get();
-        if (args[i].intToInt)
-            base[p.slot].setIntFast(std::int32_t(e->evalInt(f)));
+    for (const CallArg& a : args) {
+        if (a.intToInt)
+            base[a.slot].setIntFast(std::int32_t(a.expr->evalInt(f)));
         else
-            base[p.slot] = coerce(p.type, e->eval(f));
+            base[a.slot] = coerce(a.type, a.expr->eval(f));
     }
-    for (size_t i = n; i < r.params.size(); ++i)
-        base[r.params[i].slot].initFrom(r.params[i].defaultValue);
+    const std::vector<ParamInfo>& params = routine->params;
+    for (size_t i = args.size(); i < params.size(); ++i)
+        base[params[i].slot].initFrom(params[i].defaultValue);
 }
 
 void ScriptCall::writeBack(Frame& f, Value* base) {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (LValue* place = args[i].place)
-            place->store(f, coerce(place->type, base[routine->params[i].slot]));
+    for (const CallArg& a : args)
+        if (a.place)
+            a.place->store(f, coerce(a.place->type, base[a.slot]));
 }
 
 Value ScriptCall::eval(Frame& f) {
