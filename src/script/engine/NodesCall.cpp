@@ -1,14 +1,15 @@
 // Calls: script routines (from the script and from the host) and host functions, methods and
 // properties.
 //
-// Profile notes (callgrind): a script call cost about 380 instructions in fib(22), a third of
-// them in the frame set-up (per-argument type tests, Value copies into fresh slots, a position
-// saved and restored, a write-back loop over arguments without var parameters) and in a Value
-// built for the result only to be converted to an integer. The argument kinds and the
-// write-back are now decided when compiling, fresh slots are filled without releasing, and the
-// typed readers take the result from its slot. A host call (TStringList.Add) spent about 100
-// instructions on constructing, clearing and destroying a fixed array of eight argument values
-// and an empty vector; the arguments now live in a ValueBuffer of the call's own size.
+// Profile notes (callgrind): a script call cost 346 instructions in fib(22), about half of them
+// in the frame set-up (per-argument type tests and walks of the parameter list, Value copies
+// into fresh slots, a position saved and restored, a write-back loop over arguments without
+// var parameters) and in a Value built for the result only to be converted to an integer. The
+// argument kinds, slots and write-back are now decided when compiling, fresh slots are filled
+// without releasing, and the typed readers take the result from its slot: 252 (Lua 5.4: 253).
+// A host call (TStringList.Add) spent about 100 instructions on constructing, clearing and
+// destroying a fixed array of eight argument values and an empty vector; the arguments now
+// live in a ValueBuffer of the call's own size.
 #include "script/engine/Nodes.h"
 
 namespace orv::script {

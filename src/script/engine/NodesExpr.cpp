@@ -127,19 +127,26 @@ bool Unary::evalBool(Frame& f) {
     return toBool(eval(f));
 }
 
+[[noreturn]] static void indexOutOfBounds(std::int64_t i) {
+    raiseError("ERangeError", QStringLiteral("Array index out of bounds (%1)").arg(i));
+}
+
 size_t ArrayElement::offset(const ArrObj& arr, Frame& f) {
-    if (arr.dims.size() < index.size())
+    const size_t given = index.size();
+    const size_t dims = arr.dims.size();
+    if (dims < given)
         raiseError("ERangeError", "Too many array indexes");
+    const std::pair<int, int>* dim = arr.dims.data();
     size_t off = 0;
-    for (size_t d = 0; d < index.size(); ++d) {
-        const auto [lo, count] = arr.dims[d];
+    for (size_t d = 0; d < given; ++d) {
+        const auto [lo, count] = dim[d];
         const std::int64_t i = index[d]->evalInt(f);
         if (i < lo || i >= std::int64_t(lo) + count)
-            raiseError("ERangeError", QStringLiteral("Array index out of bounds (%1)").arg(i));
+            indexOutOfBounds(i);
         off = off * size_t(count) + size_t(i - lo);
     }
-    for (size_t d = index.size(); d < arr.dims.size(); ++d)
-        off *= size_t(arr.dims[d].second);
+    for (size_t d = given; d < dims; ++d)
+        off *= size_t(dim[d].second);
     return off;
 }
 

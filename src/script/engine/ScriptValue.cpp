@@ -57,19 +57,15 @@ const QString& Value::emptyString() {
     return empty;
 }
 
-ArrObj* Value::mutableArray() {
-    Q_ASSERT(kind_ == Array);
+ArrObj* Value::unshareArray() {
     auto* arr = static_cast<ArrObj*>(heap_);
-    if (arr->refs > 1) {
-        auto* copy = new ArrObj;
-        copy->dims = arr->dims;
-        copy->items = arr->items;
-        copy->refs = 1;
-        --arr->refs;
-        heap_ = copy;
-        arr = copy;
-    }
-    return arr;
+    auto* copy = new ArrObj;
+    copy->dims = arr->dims;
+    copy->items = arr->items;
+    copy->refs = 1;
+    --arr->refs;
+    heap_ = copy;
+    return copy;
 }
 
 QString& Value::mutableString() {

@@ -166,6 +166,7 @@ public:
 
     // Array storage made unique (copy on write) for mutation; the value must be an array.
     ArrObj* mutableArray();
+    ArrObj* unshareArray(); // mutableArray's copy for a shared array
     // String made unique for in-place editing; the value becomes a string.
     QString& mutableString();
 
@@ -207,6 +208,11 @@ struct ArrObj final : HeapObj {
 
 inline ArrObj* Value::rawArray() const {
     return static_cast<ArrObj*>(heap_);
+}
+
+inline ArrObj* Value::mutableArray() {
+    Q_ASSERT(kind_ == Array);
+    return heap_->refs > 1 ? unshareArray() : static_cast<ArrObj*>(heap_);
 }
 
 } // namespace orv::script
