@@ -4,7 +4,9 @@
 //   orv_bench_script --calls N      calls a script event procedure N times from C++ and
 //                                   prints the resident memory before and after, in KiB
 // The time covers compiling and running the script, not the start of the process, so it can
-// be compared with the reference's own timing of the same work.
+// be compared with the reference's own timing of the same work. Both sides count processor
+// time (clock(), as Lua's os.clock does), so time spent waiting for a core on a busy machine
+// is left out of both instead of only ours.
 #include "script/engine/ScriptProgram.h"
 #include "script/engine/ValueOps.h"
 #include "script/stdlib/StandardLibrary.h"
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 using namespace orv::script;
 
@@ -30,8 +33,7 @@ long residentKiB() {
 }
 
 int runFile(const char* path) {
-    QElapsedTimer t;
-    t.start();
+    const std::clock_t start = std::clock();
     ScriptProgram p;
     if (!p.compileFile(QString::fromLocal8Bit(path))) {
         std::fprintf(stderr, "%s\n", qPrintable(p.lastError().toString()));
@@ -41,7 +43,7 @@ int runFile(const char* path) {
         std::fprintf(stderr, "%s\n", qPrintable(p.lastError().toString()));
         return 1;
     }
-    std::printf("ms %.3f\n", double(t.nsecsElapsed()) / 1e6);
+    std::printf("ms %.3f\n", double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
     return 0;
 }
 

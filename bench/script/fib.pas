@@ -7,6 +7,6 @@ begin
 end;
 
 begin
-  if Fib(27) <> 196418 then
+  if Fib(30) <> 832040 then
     RaiseException('wrong result');
 end.

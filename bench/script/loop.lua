@@ -1,3 +1,4 @@
+-- goal: 1.5
 local t = os.clock()
 local s = 0
 for i = 1, 10000000 do

@@ -1,3 +1,4 @@
+-- goal: 1.5
 local t = os.clock()
 local m = {}
 for i = 0, 199 do

@@ -1,3 +1,4 @@
+-- goal: 1.5
 local t = os.clock()
 local parts = {}
 for i = 1, 100000 do

@@ -10,7 +10,16 @@ namespace orv::script {
 namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'P', 'S', 'C', 'B', '1'};
+// Nesting of a stored tree: far above what the parser produces (its own limit is 200 levels of
+// nesting, a few nodes each), and low enough that reading a crafted file cannot exhaust the stack.
 constexpr int kMaxTreeDepth = 1000;
+// After the magic: format version, payload length and CRC-32, 4 bytes each.
+constexpr int kHeaderFieldsSize = 12;
+// The smallest stored node: kind (1), line, col, file, flags (4 each), num and fnum (8 each),
+// text length and child count (4 each). A child count beyond what is left is a lie.
+constexpr qint64 kMinNodeSize = 41;
+// Files of one program (main source, units, includes); a larger table is damage.
+constexpr quint32 kMaxFiles = 10000;
 
 [[noreturn]] void corrupt(const QString& why) {
     throw CompileError{"Precompiled program is unusable: " + why + "; compile the script again",
@@ -61,8 +70,7 @@ AstPtr readNode(QDataStream& in, int depth, qint64 total, int fileCount) {
         corrupt("unknown node kind");
     if (file < 0 || file >= fileCount)
         corrupt("bad file reference");
-    // Each child takes at least 41 bytes, so a count beyond what is left is a lie.
-    if (qint64(count) * 41 > total - in.device()->pos())
+    if (qint64(count) * kMinNodeSize > total - in.device()->pos())
         corrupt("child count beyond the data");
     n->kind = Ast(kind);
     n->pos = SourcePos{line, col, file};
@@ -97,10 +105,10 @@ QByteArray writeCompiled(const AstNode& program, const QStringList& files) {
 }
 
 AstPtr readCompiled(const QByteArray& data, QStringList* files) {
-    if (data.size() < int(sizeof kMagic) + 12 ||
+    if (data.size() < int(sizeof kMagic) + kHeaderFieldsSize ||
         !data.startsWith(QByteArray(kMagic, sizeof kMagic)))
         corrupt("not a precompiled script file");
-    QDataStream head(data.mid(sizeof kMagic, 12));
+    QDataStream head(data.mid(sizeof kMagic, kHeaderFieldsSize));
     head.setVersion(QDataStream::Qt_6_4);
     quint32 version, length, crc;
     head >> version >> length >> crc;
@@ -108,7 +116,7 @@ AstPtr readCompiled(const QByteArray& data, QStringList* files) {
         corrupt(QStringLiteral("made by format version %1, this program reads version %2")
                     .arg(version)
                     .arg(kCompiledFormatVersion));
-    const QByteArray payload = data.mid(sizeof kMagic + 12);
+    const QByteArray payload = data.mid(sizeof kMagic + kHeaderFieldsSize);
     if (quint32(payload.size()) != length)
         corrupt("file is truncated or has extra bytes");
     if (crc32(0, reinterpret_cast<const Bytef*>(payload.constData()), uInt(payload.size())) != crc)
@@ -117,7 +125,7 @@ AstPtr readCompiled(const QByteArray& data, QStringList* files) {
     in.setVersion(QDataStream::Qt_6_4);
     quint32 fileCount = 0;
     in >> fileCount;
-    if (in.status() != QDataStream::Ok || fileCount == 0 || fileCount > 10000)
+    if (in.status() != QDataStream::Ok || fileCount == 0 || fileCount > kMaxFiles)
         corrupt("file table damaged");
     files->clear();
     for (quint32 i = 0; i < fileCount; ++i)

@@ -2,6 +2,17 @@
 
 namespace orv::script {
 
+namespace {
+// Slots of one routine's frame. The value stack holds Interpreter::kStackSlots (262 144), so a
+// frame this size still leaves room for a few nested calls instead of overflowing on the first.
+constexpr int kMaxFrameSlots = 60000;
+// Elements of one dimension of a static array: each element is a 16-byte value, so this is
+// 160 MB, more than any script needs and less than makes the machine swap.
+constexpr std::int64_t kMaxStaticCount = 10'000'000;
+// Low bound of a static array dimension: low + count must stay inside a 32-bit Integer.
+constexpr std::int64_t kMaxStaticLow = 1'000'000'000;
+} // namespace
+
 Compiler::Compiler(CompiledProgram& out, const ScriptRegistry& registry)
     : out_(out), reg_(registry) {}
 Compiler::~Compiler() = default;
@@ -122,7 +133,7 @@ int Compiler::newSlot(const Type* t) {
         out_.globalTypes.push_back(t);
         return int(out_.globalTypes.size()) - 1;
     }
-    if (s.routine->frameSize >= 60000)
+    if (s.routine->frameSize >= kMaxFrameSlots)
         error(s.routine->pos, "Too many local variables");
     return s.routine->frameSize++;
 }
@@ -158,7 +169,7 @@ const Type* Compiler::typeOf(const AstNode& t) {
         } else {
             count = toInt(constantValue(*d));
         }
-        if (count < 0 || count > 10'000'000 || lo < -1'000'000'000 || lo > 1'000'000'000)
+        if (count < 0 || count > kMaxStaticCount || lo < -kMaxStaticLow || lo > kMaxStaticLow)
             error(d->pos, "Invalid array bounds");
         a->dims.emplace_back(int(lo), int(count));
     }
@@ -179,8 +190,8 @@ Value Compiler::constantValue(const AstNode& e, const Type** type) {
         *type = x->type;
     if (out_.errors.size() != errorsBefore)
         return Value(); // an unknown name inside: already noted, nothing to evaluate
-    Interpreter tmp(16);
-    Frame f{tmp.sp, nullptr, nullptr, &tmp};
+    Interpreter tmp(Interpreter::kScratchSlots);
+    Frame f{tmp.sp, nullptr, nullptr, &tmp, &e.pos};
     try {
         return x->eval(f);
     } catch (ScriptException& ex) {
@@ -291,7 +302,7 @@ void Compiler::compileRoutineBody(const AstNode& r) {
     loopDepth_ = 0;
     declarations(r.kid(2), *body);
     if (body->body.empty()) {
-        info->body = block(r.kid(3));
+        info->body = statement(r.kid(3)); // a one-statement body runs that statement itself
     } else {
         body->body.push_back(block(r.kid(3)));
         info->body = std::move(body);

@@ -81,6 +81,8 @@ private:
     StmtPtr statement(const AstNode& n);
     std::unique_ptr<Block> block(const AstNode& n);
     StmtPtr assignment(const AstNode& n);
+    StmtPtr slotAssignment(const AstNode& n, LValue* target, ExprPtr& value);
+    bool isSlotVariable(const AstNode& e, bool global, int slot);
     StmtPtr callStatement(const AstNode& n);
     StmtPtr forStatement(const AstNode& n);
     StmtPtr caseStatement(const AstNode& n);
@@ -140,7 +142,8 @@ private:
     std::vector<Scope> scopes_;
     std::vector<WithEntry> withs_;
     int loopDepth_ = 0;
-    bool usesVariables_ = false; // set when an expression reads a variable (not constant)
+    // Set when an expression reads a variable or calls a script routine (so is no constant).
+    bool usesVariables_ = false;
     int exceptDepth_ = 0;
     QHash<const AstNode*, RoutineInfo*> headers_; // routine declarations whose header compiled
 };

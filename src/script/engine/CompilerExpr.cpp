@@ -127,7 +127,7 @@ ExprPtr Compiler::ident(const AstNode& n, bool allowVoid) {
         return constant(c->value, c->typeName.isEmpty() ? typeOfValue(c->value)
                                                         : resolveTypeName(c->typeName));
     if (const auto* f = reg_.findFunction(n.text))
-        return nativeCall(&f->fn, f->sig, nullptr, nullptr, {}, n, allowVoid);
+        return nativeCall(&f->fn, f->sig(), nullptr, nullptr, {}, n, allowVoid);
     if (const ScriptClass* cls = reg_.findClass(n.text))
         return constant(Value(), cls->classRefType());
     for (auto it = withs_.rbegin(); it != withs_.rend(); ++it) {
@@ -169,7 +169,7 @@ ExprPtr Compiler::call(const AstNode& n, bool allowVoid) {
     if (up == "INC" || up == "DEC" || up == "SETLENGTH")
         error(n.pos, "'" + callee.text + "' has no value: it cannot be used in an expression");
     if (const auto* f = reg_.findFunction(callee.text))
-        return nativeCall(&f->fn, f->sig, nullptr, nullptr, args, n, allowVoid);
+        return nativeCall(&f->fn, f->sig(), nullptr, nullptr, args, n, allowVoid);
     if (const ScriptClass* cls = reg_.findClass(callee.text)) {
         if (args.size() != 1)
             error(n.pos, "Typecast takes exactly one argument");
@@ -214,7 +214,7 @@ ExprPtr Compiler::member(ExprPtr obj, const AstNode& n, const std::vector<const 
                               "Unknown identifier: '" + n.text + "'", args);
         if (m->kind != ClassMember::Constructor)
             error(n.pos, "'" + n.text + "' needs an object of class " + t->cls->name());
-        ExprPtr e = nativeCall(&m->call, m->sig, nullptr, t->cls,
+        ExprPtr e = nativeCall(&m->call, m->sig(), nullptr, t->cls,
                                indexed ? std::vector<const AstNode*>{} : args, n, allowVoid);
         e->type = t->cls->type();
         return indexed ? applyIndex(std::move(e), args, n.pos) : std::move(e);
@@ -250,7 +250,7 @@ ExprPtr Compiler::classMember(ExprPtr obj, const ClassMember* m,
     switch (m->kind) {
     case ClassMember::Method:
     case ClassMember::Constructor:
-        return nativeCall(&m->call, m->sig, std::move(obj), nullptr, args, at, allowVoid);
+        return nativeCall(&m->call, m->sig(), std::move(obj), nullptr, args, at, allowVoid);
     case ClassMember::Property:
     case ClassMember::Event: {
         if (!args.empty() || called)
@@ -263,16 +263,16 @@ ExprPtr Compiler::classMember(ExprPtr obj, const ClassMember* m,
         return p;
     }
     case ClassMember::IndexedProperty: {
-        if (args.size() != m->sig.params.size())
-            error(at.pos, args.size() < m->sig.params.size() ? "Not enough actual parameters"
-                                                             : "Too many actual parameters");
+        if (args.size() != m->sig().params.size())
+            error(at.pos, args.size() < m->sig().params.size() ? "Not enough actual parameters"
+                                                               : "Too many actual parameters");
         auto p = std::make_unique<PropertyAccess>();
         p->self = std::move(obj);
         p->member = m;
         p->valueType = resolveTypeName(m->typeName);
         p->type = p->valueType;
         for (size_t i = 0; i < args.size(); ++i) {
-            const Type* pt = resolveTypeName(m->sig.params[i].typeName);
+            const Type* pt = resolveTypeName(m->sig().params[i].typeName);
             ExprPtr a = expr(*args[i]);
             checkAssignable(pt, *a, args[i]->pos);
             p->index.push_back(std::move(a));
@@ -338,7 +338,7 @@ ExprPtr Compiler::applyIndex(ExprPtr base, const std::vector<const AstNode*>& id
             base = std::move(a);
         } else if (t->kind == TKind::Class && t->cls && t->cls->defaultProperty()) {
             const ClassMember* m = t->cls->defaultProperty();
-            const size_t take = m->sig.params.size();
+            const size_t take = m->sig().params.size();
             if (used + take > idx.size())
                 error(at, "Not enough actual parameters");
             std::vector<const AstNode*> part(idx.begin() + long(used),
@@ -360,14 +360,22 @@ ExprPtr Compiler::scriptCall(RoutineInfo* r, const std::vector<const AstNode*>& 
         error(args[r->params.size()]->pos, "Too many actual parameters for '" + r->name + "'");
     if (int(args.size()) < r->required())
         error(at.pos, "Not enough actual parameters for '" + r->name + "'");
+    // A script routine runs only at run time: its body may not be compiled yet, and it may read
+    // globals that do not exist while compiling, so a call is never a constant expression.
+    usesVariables_ = true;
     auto c = std::make_unique<ScriptCall>();
     c->routine = r;
     for (size_t i = 0; i < args.size(); ++i) {
         CallArg a;
         a.expr = expr(*args[i]);
         checkAssignable(r->params[i].type, *a.expr, args[i]->pos);
-        if (r->params[i].byRef && a.expr->isLValue())
+        if (r->params[i].byRef && a.expr->isLValue()) {
             a.place = static_cast<LValue*>(a.expr.get());
+            c->writesBack = true;
+        }
+        a.type = r->params[i].type;
+        a.slot = r->params[i].slot;
+        a.intToInt = a.type->kind == TKind::Int && a.expr->type->kind == TKind::Int;
         c->args.push_back(std::move(a));
     }
     const int here = scopes_.back().level;
@@ -398,8 +406,10 @@ ExprPtr Compiler::nativeCall(const NativeFn* fn, const RoutineSig& sig, ExprPtr 
         if (i < args.size()) {
             a.expr = expr(*args[i]);
             checkAssignable(pt, *a.expr, args[i]->pos);
-            if (p.byRef && a.expr->isLValue())
+            if (p.byRef && a.expr->isLValue()) {
                 a.place = static_cast<LValue*>(a.expr.get());
+                c->writesBack = true;
+            }
         } else {
             a.expr = constant(p.defaultValue, pt);
         }

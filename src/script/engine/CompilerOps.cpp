@@ -2,6 +2,7 @@
 // rejects combinations the language does not allow ("'a' + 1", "x div 2.5").
 #include "script/engine/Compiler.h"
 #include "script/engine/Lexer.h"
+#include "script/engine/TypedNodes.h"
 
 namespace orv::script {
 
@@ -138,7 +139,17 @@ ExprPtr Compiler::binary(const AstNode& n) {
     switch (op) {
     case BinOp::Add:
         if (ta->isString() && tb->isString()) {
-            auto e = std::make_unique<Concat>(std::move(a), std::move(b));
+            // A chain a + b + c becomes one node that builds the result once.
+            std::unique_ptr<ConcatN> e;
+            if (auto* left = dynamic_cast<ConcatN*>(a.get())) {
+                e.reset(left);
+                a.release();
+                e->pos = SourcePos{}; // the whole chain is reported where this '+' is
+            } else {
+                e = std::make_unique<ConcatN>();
+                e->parts.push_back(std::move(a));
+            }
+            e->parts.push_back(std::move(b));
             e->type = types::strT();
             return e;
         }
@@ -159,7 +170,7 @@ ExprPtr Compiler::binary(const AstNode& n) {
             return e;
         }
         if (isNum(ta) && isNum(tb)) {
-            auto e = std::make_unique<FloatBinary>(op, std::move(a), std::move(b));
+            ExprPtr e = makeFloatBinary(op, std::move(a), std::move(b));
             e->type = types::floatT();
             return e;
         }
@@ -168,7 +179,7 @@ ExprPtr Compiler::binary(const AstNode& n) {
         if (anyVar && !(ta->isString() || tb->isString()))
             return generic(types::floatT());
         if (isNum(ta) && isNum(tb)) {
-            auto e = std::make_unique<FloatBinary>(op, std::move(a), std::move(b));
+            ExprPtr e = makeFloatBinary(op, std::move(a), std::move(b));
             e->type = types::floatT();
             return e;
         }

@@ -1,5 +1,6 @@
 #include "script/engine/Compiler.h"
 #include "script/engine/Lexer.h"
+#include "script/engine/TypedNodes.h"
 
 #include <optional>
 
@@ -41,6 +42,8 @@ StmtPtr Compiler::statement(const AstNode& n) {
 StmtPtr Compiler::statementBody(const AstNode& n) {
     switch (n.kind) {
     case Ast::Block:
+        if (n.count() == 1) // "begin S end" runs S itself, one dispatch less
+            return statement(n.kid(0));
         return block(n);
     case Ast::Assign:
         return assignment(n);
@@ -151,8 +154,8 @@ StmtPtr Compiler::assignment(const AstNode& n) {
         } else {
             value = expr(v);
             if (value->isConstant()) {
-                Interpreter tmp(16);
-                Frame f{tmp.sp, nullptr, nullptr, &tmp};
+                Interpreter tmp(Interpreter::kScratchSlots);
+                Frame f{tmp.sp, nullptr, nullptr, &tmp, &n.pos};
                 const QString name = toString(value->eval(f));
                 const Symbol* s = lookup(name.toUpper());
                 if (!name.isEmpty() && name != "0" && (!s || s->kind != Symbol::Routine))
@@ -163,49 +166,84 @@ StmtPtr Compiler::assignment(const AstNode& n) {
         value = expr(n.kid(1));
     }
     checkAssignable(lv->type, *value, n.kid(1).pos);
-    const bool global = dynamic_cast<GlobalVar*>(lv) != nullptr;
-    const int slot = global                        ? static_cast<GlobalVar*>(lv)->index
-                     : dynamic_cast<LocalVar*>(lv) ? static_cast<LocalVar*>(lv)->index
-                                                   : -1;
-    const AstNode& rhs = n.kid(1);
-    if (slot >= 0 && lv->type->isInteger() && t.kind == Ast::Ident && rhs.kind == Ast::Binary &&
-        (rhs.flags == int(Tok::Plus) || rhs.flags == int(Tok::Minus)) &&
-        rhs.kid(0).kind == Ast::Ident &&
-        rhs.kid(0).text.compare(t.text, Qt::CaseInsensitive) == 0 && withs_.empty()) {
-        // "x := x + e": the value node was compiled already; only its right operand is needed.
-        ExprPtr delta = expr(rhs.kid(1));
-        if (delta->type->isInteger() || delta->type->kind == TKind::Enum) {
-            auto s = make<AddToIntSlot>(n.pos);
-            s->global = global;
-            s->index = slot;
-            s->wrap32 = lv->type->kind == TKind::Int;
-            s->subtract = rhs.flags == int(Tok::Minus);
-            s->delta = std::move(delta);
-            return s;
-        }
-    }
-    if (slot >= 0 && (lv->type->isInteger()) &&
-        (value->type->isInteger() || value->type->kind == TKind::Enum)) {
-        auto s = make<AssignIntSlot>(n.pos);
-        s->global = global;
-        s->index = slot;
-        s->wrap32 = lv->type->kind == TKind::Int;
-        s->value = std::move(value);
-        return s;
-    }
-    if (slot >= 0 && lv->type->kind == TKind::Float && value->type->isNumeric()) {
-        auto s = make<AssignFloatSlot>(n.pos);
-        s->global = global;
-        s->index = slot;
-        s->value = std::move(value);
-        return s;
-    }
+    if (StmtPtr fast = slotAssignment(n, lv, value))
+        return fast;
     auto s = make<Assign>(n.pos);
     s->target = lv;
     s->type = lv->type;
     s->targetOwner = std::move(target);
     s->value = std::move(value);
     return s;
+}
+
+// A typed statement for assignment `n` when its target is an Integer, Float or String variable
+// in a local or global slot: a store without conversions, "v := v + e" as one update, and
+// "s := s + a ..." as an append in place. Takes `value` (compiled from the right side) when it
+// uses it; returns null for every other assignment.
+StmtPtr Compiler::slotAssignment(const AstNode& n, LValue* target, ExprPtr& value) {
+    const bool global = dynamic_cast<GlobalVar*>(target) != nullptr;
+    const int slot = global                            ? static_cast<GlobalVar*>(target)->index
+                     : dynamic_cast<LocalVar*>(target) ? static_cast<LocalVar*>(target)->index
+                                                       : -1;
+    if (slot < 0)
+        return nullptr;
+    const Type* t = target->type;
+    const AstNode& rhs = n.kid(1);
+    const bool addOrSub =
+        rhs.kind == Ast::Binary && (rhs.flags == int(Tok::Plus) || rhs.flags == int(Tok::Minus));
+    const bool subtract = addOrSub && rhs.flags == int(Tok::Minus);
+    StmtPtr s;
+    if (t->isInteger()) {
+        // "x := x + e": the right operand alone is compiled again.
+        const AstNode& lhs = n.kid(0);
+        if (lhs.kind == Ast::Ident && addOrSub && rhs.kid(0).kind == Ast::Ident &&
+            rhs.kid(0).text.compare(lhs.text, Qt::CaseInsensitive) == 0 && withs_.empty()) {
+            ExprPtr delta = expr(rhs.kid(1));
+            if (delta->type->isInteger() || delta->type->kind == TKind::Enum)
+                s = makeIntSlotAdd(global, slot, t->kind == TKind::Int, subtract, std::move(delta));
+        }
+        if (!s && (value->type->isInteger() || value->type->kind == TKind::Enum))
+            s = makeIntSlotStore(global, slot, t->kind == TKind::Int, std::move(value));
+    } else if (t->kind == TKind::Float && value->type->isNumeric()) {
+        if (addOrSub && isSlotVariable(rhs.kid(0), global, slot)) {
+            ExprPtr delta = expr(rhs.kid(1));
+            if (delta->type->isNumeric() || delta->type->kind == TKind::Enum)
+                s = makeFloatSlotAdd(global, slot, subtract, std::move(delta));
+        }
+        if (!s)
+            s = makeFloatSlotStore(global, slot, std::move(value));
+    } else if (t->kind == TKind::Str) {
+        auto* cat = dynamic_cast<ConcatN*>(value.get());
+        const Expr* first = cat ? cat->parts[0].get() : nullptr;
+        const bool same =
+            first && (global ? dynamic_cast<const GlobalVar*>(first) &&
+                                   static_cast<const GlobalVar*>(first)->index == slot
+                             : dynamic_cast<const LocalVar*>(first) &&
+                                   static_cast<const LocalVar*>(first)->index == slot);
+        if (same) {
+            auto a = std::make_unique<AppendToStrSlot>();
+            a->global = global;
+            a->index = slot;
+            for (size_t i = 1; i < cat->parts.size(); ++i)
+                a->parts.push_back(std::move(cat->parts[i]));
+            s = std::move(a);
+        }
+    }
+    if (s)
+        s->pos = n.pos;
+    return s;
+}
+
+// True when `e` names the variable in that slot (not a routine or a with-subject's member).
+bool Compiler::isSlotVariable(const AstNode& e, bool global, int slot) {
+    if (e.kind != Ast::Ident)
+        return false;
+    const ExprPtr x = expr(e, true);
+    if (global)
+        return dynamic_cast<const GlobalVar*>(x.get()) &&
+               static_cast<const GlobalVar*>(x.get())->index == slot;
+    return dynamic_cast<const LocalVar*>(x.get()) &&
+           static_cast<const LocalVar*>(x.get())->index == slot;
 }
 
 StmtPtr Compiler::callStatement(const AstNode& n) {

@@ -21,7 +21,7 @@ Interpreter::Interpreter(size_t stackSlots)
     stackEnd = stack.get() + stackSlots;
 }
 
-Value coerce(const Type* t, Value v) {
+Value coerceSlow(const Type* t, Value v) {
     switch (t->kind) {
     case TKind::Int:
         if (v.isArray()) { // a set constructor stored into a set-typed (integer) target

@@ -99,6 +99,11 @@ struct Token {
 // found; fills the text and the resolved name used in error messages.
 using SourceLoader = std::function<bool(const QString& name, QString* text, QString* resolved)>;
 
+// Include files inside include files, and units using units: real projects nest two or three
+// deep, so a deeper chain is almost always a file that includes itself, which would otherwise
+// recurse until the C++ stack runs out.
+constexpr int kMaxFileNesting = 16;
+
 // Spelling of a token kind for messages: "'end'", "';'", "identifier".
 QString tokenName(Tok kind);
 
@@ -112,7 +117,11 @@ public:
     std::vector<Token> tokenize(const QString& text, int fileIndex);
 
 private:
+    // Appends the tokens of `text` (file `fileIndex`, `depth` includes deep) to `out`.
     void scan(const QString& text, int fileIndex, std::vector<Token>& out, int depth);
+    // Splices the tokens of include file `name` (written at `at`) into `out`. Throws
+    // CompileError when it is nested too deeply or cannot be found.
+    void include(const QString& name, const SourcePos& at, std::vector<Token>& out, int depth);
     QStringList* files_;
     SourceLoader loader_;
 };

@@ -39,13 +39,60 @@ struct LValue : Expr {
 struct Stmt {
     SourcePos pos;
     virtual ~Stmt() = default;
+    // Executes the statement, recording it as the frame's current one for error positions.
     Flow run(Frame& f) {
-        f.in->pos = pos;
+        f.pos = &pos;
         return exec(f);
     }
     virtual Flow exec(Frame& f) = 0;
 };
 using StmtPtr = std::unique_ptr<Stmt>;
+
+// Runs a routine body or the main block in its own frame `f`. A script exception that leaves
+// it without a position gets the position of the statement that was running in `f`; an
+// out-of-memory error notes it in Interpreter::oomPos (see Interpreter.h, error positions).
+inline void runBody(Stmt& body, Frame& f) {
+    try {
+        body.run(f);
+    } catch (ScriptException& e) {
+        if (!e.pos.valid())
+            e.pos = *f.pos;
+        throw;
+    } catch (const std::bad_alloc&) {
+        if (!f.in->oomPos.valid())
+            f.in->oomPos = *f.pos;
+        throw;
+    }
+}
+
+// Scratch values for the arguments of one call or the parts of one concatenation: on the C++
+// stack up to kInline of them, else on the heap. Every value starts Empty.
+class ValueBuffer {
+public:
+    explicit ValueBuffer(size_t n)
+        : n_(n), p_(n > kInline ? static_cast<Value*>(::operator new(n * sizeof(Value)))
+                                : reinterpret_cast<Value*>(inline_)) {
+        for (size_t i = 0; i < n; ++i)
+            new (p_ + i) Value();
+    }
+    ~ValueBuffer() {
+        for (size_t i = 0; i < n_; ++i)
+            p_[i].~Value();
+        if (n_ > kInline)
+            ::operator delete(p_);
+    }
+    ValueBuffer(const ValueBuffer&) = delete;
+    ValueBuffer& operator=(const ValueBuffer&) = delete;
+    Value* data() { return p_; }
+    Value& operator[](size_t i) { return p_[i]; }
+    size_t size() const { return n_; }
+
+private:
+    static constexpr size_t kInline = 8; // host calls with more arguments are rare
+    size_t n_;
+    Value* p_;
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+};
 
 // ---- routines ----------------------------------------------------------------------------
 
@@ -163,9 +210,10 @@ struct Compare final : Expr {
     bool evalBool(Frame& f) override;
     Value eval(Frame& f) override { return Value::fromBool(evalBool(f)); }
 };
-struct Concat final : Expr {
-    ExprPtr a, b;
-    Concat(ExprPtr x, ExprPtr y) : a(std::move(x)), b(std::move(y)) {}
+// a + b + c ... of strings: the parts are evaluated left to right and joined into one string
+// whose length is reserved once.
+struct ConcatN final : Expr {
+    std::vector<ExprPtr> parts; // two or more
     Value eval(Frame& f) override;
 };
 struct LogicalAndOr final : Expr { // Boolean operands: short-circuit
@@ -195,36 +243,40 @@ struct Unary final : Expr {
 
 struct CallArg {
     ExprPtr expr;
-    LValue* place = nullptr; // var parameters: where the final value goes back
+    LValue* place = nullptr;    // var parameters: where the final value goes back
+    const Type* type = nullptr; // script calls: the parameter's type
+    int slot = 0;               // script calls: the parameter's slot in the callee's frame
+    bool intToInt = false;      // an Integer expression for an Integer parameter
 };
 
-// Call of a script routine. `hops` walks the static link from the caller's frame.
+// Call of a script routine. `hops` walks the static link from the caller's frame. The typed
+// readers take the result straight from the callee's result slot, building no Value.
 struct ScriptCall final : Expr {
     RoutineInfo* routine;
     std::vector<CallArg> args;
-    int hops = 0; // -1: top-level routine (no static link)
-    Value eval(Frame& f) override { return call(f); }
-    std::int64_t evalInt(Frame& f) override { return toInt(call(f)); }
-    double evalFloat(Frame& f) override { return toFloat(call(f)); }
-    bool evalBool(Frame& f) override { return toBool(call(f)); }
+    int hops = 0;            // -1: top-level routine (no static link)
+    bool writesBack = false; // some argument is the variable of a var parameter
+    Value eval(Frame& f) override;
+    std::int64_t evalInt(Frame& f) override;
+    double evalFloat(Frame& f) override;
+    bool evalBool(Frame& f) override;
 
 private:
-    Value call(Frame& f);
+    template <class Read> auto invoke(Frame& f, Read read);
+    void passArguments(Frame& f, Value* base);
+    void writeBack(Frame& f, Value* base);
 };
 
-// Integer arithmetic and comparisons specialised by operator, and by a constant right
-// operand ("n - 1", "i < 10"): the shapes of nearly every loop and recursion.
-ExprPtr makeIntBinary(BinOp op, ExprPtr a, ExprPtr b);
-ExprPtr makeIntCompare(BinOp op, ExprPtr a, ExprPtr b);
-
-// Call of a registered function, method or constructor.
+// Call of a registered function, method or constructor. The arguments live on the C++ stack
+// for the call (ValueBuffer), so a call allocates nothing itself.
 struct NativeInvoke final : Expr {
     const NativeFn* fn = nullptr;
-    const ScriptClass* cls = nullptr; // constructors
-    ExprPtr self;                     // methods (evaluates to the object)
-    std::vector<const Type*> paramTypes;
+    const ScriptClass* cls = nullptr;    // constructors
+    ExprPtr self;                        // methods (evaluates to the object)
+    std::vector<const Type*> paramTypes; // one per argument: every parameter has one
     std::vector<CallArg> args;
     QString memberName;
+    bool writesBack = false; // some argument is the variable of a var parameter
     Value eval(Frame& f) override;
 };
 
@@ -240,7 +292,8 @@ struct PropertyAccess final : LValue {
     void store(Frame& f, Value v) override;
 };
 
-// Member of a Variant-typed object, found by name at run time.
+// Member of a Variant-typed object, found by name at run time. The last class seen and its
+// member are kept, so a loop over objects of one class looks the name up once.
 struct LateMember final : LValue {
     ExprPtr self;
     QString name;
@@ -249,6 +302,11 @@ struct LateMember final : LValue {
     Value eval(Frame& f) override;
     Value* ref(Frame&) override { return nullptr; }
     void store(Frame& f, Value v) override;
+
+private:
+    const ClassMember* find(const ScriptClass* cls);
+    const ScriptClass* seenClass_ = nullptr;
+    const ClassMember* seenMember_ = nullptr;
 };
 
 // Stands for a name the compiler could not resolve, so that it can go on and report the
@@ -355,43 +413,14 @@ struct Assign final : Stmt {
     const Type* type;
     Flow exec(Frame& f) override;
 };
-// Integer local/global stores without conversions: the hottest statement in loops.
-struct AssignIntSlot final : Stmt {
-    bool global;
-    int index;
-    bool wrap32;
-    ExprPtr value;
-    Flow exec(Frame& f) override {
-        std::int64_t v = value->evalInt(f);
-        (global ? f.globals : f.locals)[index].setIntFast(wrap32 ? std::int32_t(v) : v);
-        return Flow::Normal;
-    }
-};
-// "x := x + e" / "x := x - e" on an integer slot: the accumulator of most loops.
-struct AddToIntSlot final : Stmt {
-    bool global;
-    int index;
-    bool wrap32;
-    bool subtract;
-    ExprPtr delta;
-    Flow exec(Frame& f) override {
-        Value& slot = (global ? f.globals : f.locals)[index];
-        const std::int64_t d = delta->evalInt(f);
-        const std::int64_t cur = slot.isInt() ? slot.rawInt() : toInt(slot);
-        const std::int64_t v = std::int64_t(subtract ? std::uint64_t(cur) - std::uint64_t(d)
-                                                     : std::uint64_t(cur) + std::uint64_t(d));
-        slot.setIntFast(wrap32 ? std::int32_t(v) : v);
-        return Flow::Normal;
-    }
-};
-struct AssignFloatSlot final : Stmt {
-    bool global;
-    int index;
-    ExprPtr value;
-    Flow exec(Frame& f) override {
-        (global ? f.globals : f.locals)[index].setFloatFast(value->evalFloat(f));
-        return Flow::Normal;
-    }
+// "s := s + a + b ..." with s a String variable in a local or global slot: the parts are
+// appended in place while s holds the only reference to its text, so a string built in a loop
+// takes linear time (the text's capacity grows geometrically).
+struct AppendToStrSlot final : Stmt {
+    bool global = false;
+    int index = 0;
+    std::vector<ExprPtr> parts; // a, b ... after s itself
+    Flow exec(Frame& f) override;
 };
 
 struct ExprStmt final : Stmt {

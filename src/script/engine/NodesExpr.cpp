@@ -6,268 +6,11 @@ namespace orv::script {
 
 namespace {
 
-[[noreturn]] void stackOverflow() {
-    raiseError("EStackOverflow", "Stack overflow");
-}
-
-// Clears a call frame's slots and pops it, on return or while an exception passes.
-struct FrameGuard {
-    Interpreter& in;
-    Value* base;
-    int size;
-    ~FrameGuard() {
-        for (int i = 0; i < size; ++i)
-            base[i].clear();
-        in.sp = base;
-        --in.depth;
-    }
-};
-
-ObjBox* liveObject(const Value& v, const QString& member) {
-    ObjBox* box = toObject(v);
-    if (!box)
-        raiseError("EAccessViolation", "Access violation: '" + member + "' of a nil object");
-    if (!box->instance())
-        raiseError("EAccessViolation",
-                   "Access violation: '" + member + "' of a freed " + box->scriptClass()->name());
-    return box;
-}
-
-void fillLocals(RoutineInfo& r, Value* base) {
-    for (const auto& [slot, start] : r.localStart)
-        base[slot] = start;
-    if (r.resultSlot >= 0)
-        base[r.resultSlot] = r.resultStart;
-}
-
-template <BinOp OP> inline std::int64_t intOp(std::int64_t x, std::int64_t y) {
-    if constexpr (OP == BinOp::Add)
-        return std::int64_t(std::uint64_t(x) + std::uint64_t(y));
-    else if constexpr (OP == BinOp::Sub)
-        return std::int64_t(std::uint64_t(x) - std::uint64_t(y));
-    else
-        return std::int64_t(std::uint64_t(x) * std::uint64_t(y));
-}
-
-template <BinOp OP> inline bool cmpOp(std::int64_t x, std::int64_t y) {
-    if constexpr (OP == BinOp::Eq)
-        return x == y;
-    else if constexpr (OP == BinOp::Ne)
-        return x != y;
-    else if constexpr (OP == BinOp::Lt)
-        return x < y;
-    else if constexpr (OP == BinOp::Gt)
-        return x > y;
-    else if constexpr (OP == BinOp::Le)
-        return x <= y;
-    else
-        return x >= y;
-}
-
-template <BinOp OP> struct IntArith final : Expr {
-    ExprPtr a, b;
-    std::int64_t evalInt(Frame& f) override {
-        const std::int64_t x = a->evalInt(f);
-        return intOp<OP>(x, b->evalInt(f));
-    }
-    Value eval(Frame& f) override { return Value::fromInt(evalInt(f)); }
-    double evalFloat(Frame& f) override { return double(evalInt(f)); }
-};
-template <BinOp OP> struct IntArithK final : Expr {
-    ExprPtr a;
-    std::int64_t k;
-    std::int64_t evalInt(Frame& f) override { return intOp<OP>(a->evalInt(f), k); }
-    Value eval(Frame& f) override { return Value::fromInt(evalInt(f)); }
-    double evalFloat(Frame& f) override { return double(evalInt(f)); }
-};
-template <BinOp OP> struct IntCmp final : Expr {
-    ExprPtr a, b;
-    bool evalBool(Frame& f) override {
-        const std::int64_t x = a->evalInt(f);
-        return cmpOp<OP>(x, b->evalInt(f));
-    }
-    Value eval(Frame& f) override { return Value::fromBool(evalBool(f)); }
-};
-template <BinOp OP> struct IntCmpK final : Expr {
-    ExprPtr a;
-    std::int64_t k;
-    bool evalBool(Frame& f) override { return cmpOp<OP>(a->evalInt(f), k); }
-    Value eval(Frame& f) override { return Value::fromBool(evalBool(f)); }
-};
-
-template <template <BinOp> class Node, template <BinOp> class NodeK, BinOp OP>
-ExprPtr specialise(ExprPtr a, ExprPtr b) {
-    if (b->isConstant() && static_cast<ConstExpr*>(b.get())->v.isInt()) {
-        auto n = std::make_unique<NodeK<OP>>();
-        n->k = static_cast<ConstExpr*>(b.get())->v.rawInt();
-        n->a = std::move(a);
-        return n;
-    }
-    auto n = std::make_unique<Node<OP>>();
-    n->a = std::move(a);
-    n->b = std::move(b);
-    return n;
-}
+// Values one set-constructor range may produce: the whole Char range, enough for any real set
+// ['a'..'z', #0..#$FFFF] and small enough that a typo like [1..1000000000] fails at once.
+constexpr std::int64_t kMaxSetRange = 65536;
 
 } // namespace
-
-int RoutineInfo::required() const {
-    int n = 0;
-    for (const ParamInfo& p : params)
-        if (!p.hasDefault)
-            ++n;
-    return n;
-}
-
-Value invokeRoutine(Interpreter& in, RoutineInfo& r, Frame* up, Value* args, int argc) {
-    if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)
-        stackOverflow();
-    Value* base = in.sp;
-    in.sp += r.frameSize;
-    ++in.depth;
-    FrameGuard guard{in, base, r.frameSize};
-    for (size_t i = 0; i < r.params.size(); ++i) {
-        const ParamInfo& p = r.params[i];
-        base[p.slot] = int(i) < argc ? coerce(p.type, args[i]) : p.defaultValue;
-    }
-    fillLocals(r, base);
-    Frame nf{base, up, in.globals.data(), &in};
-    r.body->exec(nf);
-    for (size_t i = 0; i < r.params.size() && int(i) < argc; ++i)
-        args[i] = base[r.params[i].slot];
-    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
-}
-
-ExprPtr makeIntBinary(BinOp op, ExprPtr a, ExprPtr b) {
-    switch (op) {
-    case BinOp::Add:
-        return specialise<IntArith, IntArithK, BinOp::Add>(std::move(a), std::move(b));
-    case BinOp::Sub:
-        return specialise<IntArith, IntArithK, BinOp::Sub>(std::move(a), std::move(b));
-    case BinOp::Mul:
-        return specialise<IntArith, IntArithK, BinOp::Mul>(std::move(a), std::move(b));
-    default:
-        return std::make_unique<IntBinary>(op, std::move(a), std::move(b));
-    }
-}
-
-ExprPtr makeIntCompare(BinOp op, ExprPtr a, ExprPtr b) {
-    switch (op) {
-    case BinOp::Eq:
-        return specialise<IntCmp, IntCmpK, BinOp::Eq>(std::move(a), std::move(b));
-    case BinOp::Ne:
-        return specialise<IntCmp, IntCmpK, BinOp::Ne>(std::move(a), std::move(b));
-    case BinOp::Lt:
-        return specialise<IntCmp, IntCmpK, BinOp::Lt>(std::move(a), std::move(b));
-    case BinOp::Gt:
-        return specialise<IntCmp, IntCmpK, BinOp::Gt>(std::move(a), std::move(b));
-    case BinOp::Le:
-        return specialise<IntCmp, IntCmpK, BinOp::Le>(std::move(a), std::move(b));
-    default:
-        return specialise<IntCmp, IntCmpK, BinOp::Ge>(std::move(a), std::move(b));
-    }
-}
-
-Value ScriptCall::call(Frame& f) {
-    Interpreter& in = *f.in;
-    RoutineInfo& r = *routine;
-    if (!r.body) // a constant's value that calls a routine compiled further down
-        raiseError("Routine '" + r.name + "' cannot be called before its body is compiled");
-    if (in.depth >= Interpreter::kMaxDepth || in.sp + r.frameSize > in.stackEnd)
-        stackOverflow();
-    Value* base = in.sp;
-    in.sp += r.frameSize;
-    ++in.depth;
-    FrameGuard guard{in, base, r.frameSize};
-    for (size_t i = 0; i < r.params.size(); ++i) {
-        const ParamInfo& p = r.params[i];
-        if (i < args.size()) {
-            Expr* e = args[i].expr.get();
-            if (p.type->kind == TKind::Int && e->type->kind == TKind::Int)
-                base[p.slot].setIntFast(std::int32_t(e->evalInt(f)));
-            else
-                base[p.slot] = coerce(p.type, e->eval(f));
-        } else {
-            base[p.slot] = p.defaultValue;
-        }
-    }
-    fillLocals(r, base);
-    Frame* link = nullptr;
-    if (hops >= 0) {
-        link = &f;
-        for (int i = 0; i < hops; ++i)
-            link = link->up;
-    }
-    Frame nf{base, link, f.globals, &in};
-    const SourcePos saved = in.pos;
-    r.body->exec(nf);
-    in.pos = saved;
-    for (size_t i = 0; i < args.size(); ++i)
-        if (LValue* place = args[i].place)
-            place->store(f, coerce(place->type, base[r.params[i].slot]));
-    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
-}
-
-Value NativeInvoke::eval(Frame& f) {
-    Value local[8];
-    std::vector<Value> heap;
-    Value* argv = local;
-    const size_t n = args.size();
-    if (n > 8) {
-        heap.resize(n);
-        argv = heap.data();
-    }
-    NativeCall call;
-    call.cls = cls;
-    call.interp = f.in;
-    Value selfValue;
-    if (self) {
-        selfValue = self->eval(f);
-        call.self = liveObject(selfValue, memberName);
-    }
-    for (size_t i = 0; i < n; ++i)
-        argv[i] = i < paramTypes.size() ? coerce(paramTypes[i], args[i].expr->eval(f))
-                                        : args[i].expr->eval(f);
-    call.args = argv;
-    call.argc = int(n);
-    Value result = (*fn)(call);
-    for (size_t i = 0; i < n; ++i)
-        if (LValue* place = args[i].place)
-            place->store(f, coerce(place->type, argv[i]));
-    return result;
-}
-
-Value PropertyAccess::eval(Frame& f) {
-    Value obj = self->eval(f);
-    NativeCall call;
-    call.self = liveObject(obj, member->name);
-    call.interp = f.in;
-    std::vector<Value> argv;
-    argv.reserve(index.size());
-    for (size_t i = 0; i < index.size(); ++i)
-        argv.push_back(coerce(indexTypes[i], index[i]->eval(f)));
-    call.args = argv.data();
-    call.argc = int(argv.size());
-    if (!member->get)
-        raiseError("Property '" + member->name + "' cannot be read");
-    return member->get(call);
-}
-
-void PropertyAccess::store(Frame& f, Value v) {
-    Value obj = self->eval(f);
-    NativeCall call;
-    call.self = liveObject(obj, member->name);
-    call.interp = f.in;
-    std::vector<Value> argv;
-    for (size_t i = 0; i < index.size(); ++i)
-        argv.push_back(coerce(indexTypes[i], index[i]->eval(f)));
-    argv.push_back(std::move(v));
-    call.args = argv.data();
-    call.argc = int(argv.size());
-    if (!member->set)
-        raiseError("Property '" + member->name + "' is read-only");
-    member->set(call);
-}
 
 Value Unresolved::eval(Frame&) {
     raiseError("Unresolved name in a program that did not compile");
@@ -275,53 +18,6 @@ Value Unresolved::eval(Frame&) {
 
 void Unresolved::store(Frame&, Value) {
     raiseError("Unresolved name in a program that did not compile");
-}
-
-Value LateMember::eval(Frame& f) {
-    Value obj = self->eval(f);
-    ObjBox* box = liveObject(obj, name);
-    const ClassMember* m = box->scriptClass()->findMember(name);
-    if (!m)
-        raiseError("Unknown member '" + name + "' of class " + box->scriptClass()->name());
-    std::vector<Value> argv;
-    for (auto& a : args)
-        argv.push_back(a->eval(f));
-    if (m->kind == ClassMember::Method || m->kind == ClassMember::Constructor) {
-        for (size_t i = argv.size(); i < m->sig.params.size(); ++i) {
-            if (!m->sig.params[i].hasDefault)
-                raiseError("Not enough actual parameters for '" + name + "'");
-            argv.push_back(m->sig.params[i].defaultValue);
-        }
-    }
-    NativeCall call;
-    call.self = box;
-    call.cls = box->scriptClass();
-    call.interp = f.in;
-    call.args = argv.data();
-    call.argc = int(argv.size());
-    if (m->kind == ClassMember::Method || m->kind == ClassMember::Constructor)
-        return m->call(call);
-    if (!m->get)
-        return Value::fromString(QString());
-    return m->get(call);
-}
-
-void LateMember::store(Frame& f, Value v) {
-    Value obj = self->eval(f);
-    ObjBox* box = liveObject(obj, name);
-    const ClassMember* m = box->scriptClass()->findMember(name);
-    if (!m || !m->set)
-        raiseError("Cannot assign to '" + name + "' of class " + box->scriptClass()->name());
-    std::vector<Value> argv;
-    for (auto& a : args)
-        argv.push_back(a->eval(f));
-    argv.push_back(std::move(v));
-    NativeCall call;
-    call.self = box;
-    call.interp = f.in;
-    call.args = argv.data();
-    call.argc = int(argv.size());
-    m->set(call);
 }
 
 std::int64_t IntBinary::evalInt(Frame& f) {
@@ -400,19 +96,6 @@ bool Compare::evalBool(Frame& f) {
     }
 }
 
-Value Concat::eval(Frame& f) {
-    Value x = a->eval(f);
-    Value y = b->eval(f);
-    if (x.isString() && y.isString()) {
-        if (y.rawString().isEmpty())
-            return x;
-        if (x.rawString().isEmpty())
-            return y;
-        return Value::fromString(x.rawString() + y.rawString());
-    }
-    return Value::fromString(toString(x) + toString(y));
-}
-
 Value Unary::eval(Frame& f) {
     switch (op) {
     case NegInt:
@@ -444,19 +127,26 @@ bool Unary::evalBool(Frame& f) {
     return toBool(eval(f));
 }
 
+[[noreturn]] static void indexOutOfBounds(std::int64_t i) {
+    raiseError("ERangeError", QStringLiteral("Array index out of bounds (%1)").arg(i));
+}
+
 size_t ArrayElement::offset(const ArrObj& arr, Frame& f) {
-    if (arr.dims.size() < index.size())
+    const size_t given = index.size();
+    const size_t dims = arr.dims.size();
+    if (dims < given)
         raiseError("ERangeError", "Too many array indexes");
+    const std::pair<int, int>* dim = arr.dims.data();
     size_t off = 0;
-    for (size_t d = 0; d < index.size(); ++d) {
-        const auto [lo, count] = arr.dims[d];
+    for (size_t d = 0; d < given; ++d) {
+        const auto [lo, count] = dim[d];
         const std::int64_t i = index[d]->evalInt(f);
         if (i < lo || i >= std::int64_t(lo) + count)
-            raiseError("ERangeError", QStringLiteral("Array index out of bounds (%1)").arg(i));
+            indexOutOfBounds(i);
         off = off * size_t(count) + size_t(i - lo);
     }
-    for (size_t d = index.size(); d < arr.dims.size(); ++d)
-        off *= size_t(arr.dims[d].second);
+    for (size_t d = given; d < dims; ++d)
+        off *= size_t(dim[d].second);
     return off;
 }
 
@@ -571,7 +261,7 @@ Value SetCons::eval(Frame& f) {
             chars ? (toString(lo).isEmpty() ? 0 : toString(lo)[0].unicode()) : toInt(lo);
         const std::int64_t b =
             chars ? (toString(hi).isEmpty() ? 0 : toString(hi)[0].unicode()) : toInt(hi);
-        if (b - a > 65536)
+        if (b - a > kMaxSetRange)
             raiseError("ERangeError", "Range too large in set constructor");
         for (std::int64_t i = a; i <= b; ++i)
             arr->items.push_back(chars ? Value::fromString(QString(QChar(char16_t(i))))

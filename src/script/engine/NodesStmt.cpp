@@ -4,6 +4,10 @@ namespace orv::script {
 
 namespace {
 
+// Elements (or characters) SetLength may ask for: beyond this a script has a wrong length, and
+// allocating it would take gigabytes before anything could be reported.
+constexpr std::int64_t kMaxSetLength = 100'000'000;
+
 // Handler bookkeeping: the exception is current while its handler runs ("raise;" re-raises it).
 struct HandlingGuard {
     Interpreter& in;
@@ -36,7 +40,7 @@ Flow Repeat::exec(Frame& f) {
             break;
         if (fl == Flow::Exit)
             return fl;
-        f.in->pos = cond->pos;
+        f.pos = &cond->pos;
         if (cond->evalBool(f))
             break;
     }
@@ -98,7 +102,7 @@ Flow TryFinally::exec(Frame& f) {
         fl = body->run(f);
     } catch (ScriptException& e) {
         if (!e.pos.valid())
-            e.pos = f.in->pos;
+            e.pos = *f.pos;
         finally->run(f);
         throw;
     }
@@ -112,7 +116,7 @@ Flow TryExcept::exec(Frame& f) {
     } catch (ScriptException& e) {
         Interpreter& in = *f.in;
         if (!e.pos.valid())
-            e.pos = in.pos;
+            e.pos = *f.pos;
         Handler* chosen = nullptr;
         if (hasHandlers) {
             const ScriptClass* raised = toObject(exceptionObject(e))->scriptClass();
@@ -190,7 +194,7 @@ Flow SetLengthStmt::exec(Frame& f) {
         std::int64_t n = l->evalInt(f);
         if (n < 0)
             n = 0;
-        if (n > 100'000'000)
+        if (n > kMaxSetLength)
             raiseError("EOutOfMemory", "SetLength: length too large");
         lens.push_back(int(n));
     }

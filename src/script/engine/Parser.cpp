@@ -1,9 +1,14 @@
 #include "script/engine/Parser.h"
 
+#include <span>
+
 namespace orv::script {
 
 namespace {
-constexpr int kMaxDepth = 200; // nesting of expressions and statements; deeper is an error
+// Nesting of expressions and statements; deeper is an error. The parser, the compiler and the
+// interpreter each recurse once per level, so this keeps all three far from the end of the
+// C++ stack whatever the input.
+constexpr int kMaxDepth = 200;
 
 struct DepthGuard {
     DepthGuard(int& d, const Token& t) : d_(d) {
@@ -13,6 +18,28 @@ struct DepthGuard {
     ~DepthGuard() { --d_; }
     int& d_;
 };
+
+// The binary operators, one table per precedence level (Delphi's), loosest first. Operators
+// of one level associate to the left.
+// expression := simple { relop simple }
+constexpr Tok kRelationalOps[] = {Tok::Eq, Tok::Ne, Tok::Lt,   Tok::Gt,
+                                  Tok::Le, Tok::Ge, Tok::KwIn, Tok::KwIs};
+// simple := term { addop term }
+constexpr Tok kAddingOps[] = {Tok::Plus, Tok::Minus, Tok::KwOr, Tok::KwXor};
+// term := factor { mulop factor }
+constexpr Tok kMultiplyingOps[] = {Tok::Star,  Tok::Slash, Tok::KwDiv, Tok::KwMod,
+                                   Tok::KwAnd, Tok::KwShl, Tok::KwShr, Tok::KwAs};
+constexpr std::span<const Tok> kPrecedenceLevels[] = {kRelationalOps, kAddingOps, kMultiplyingOps};
+
+// Binding power of `k`: 1 for the loosest level and up; 0 for a token that is no binary
+// operator.
+int precedence(Tok k) {
+    for (int level = 0; level < int(std::size(kPrecedenceLevels)); ++level)
+        for (Tok op : kPrecedenceLevels[level])
+            if (op == k)
+                return level + 1;
+    return 0;
+}
 } // namespace
 
 AstPtr Parser::node(Ast kind, const SourcePos& pos) {
@@ -104,7 +131,7 @@ AstPtr Parser::program(int depth) {
         expect(Tok::Semi);
     }
     prog->kids.push_back(std::move(units));
-    prog->kids.push_back(decls(true));
+    prog->kids.push_back(decls());
     prog->kids.push_back(block());
     expect(Tok::Dot);
     return prog;
@@ -114,7 +141,7 @@ void Parser::loadUnit(const QString& name, const SourcePos& at, AstNode& units, 
     if (loadedUnits_.contains(name.toUpper()))
         return; // each file once: diamond and circular uses are harmless
     loadedUnits_.insert(name.toUpper());
-    if (depth >= 16)
+    if (depth >= kMaxFileNesting)
         throw CompileError{"Units nested too deeply: " + name, at};
     QString text, resolved;
     if (!loader_ || !loader_(name, &text, &resolved))
@@ -132,7 +159,7 @@ void Parser::loadUnit(const QString& name, const SourcePos& at, AstNode& units, 
 }
 
 // decls := { 'const' ... | 'var' ... | routine }
-AstPtr Parser::decls(bool) {
+AstPtr Parser::decls() {
     AstPtr list = node(Ast::List, peek().pos);
     for (;;) {
         switch (peek().kind) {
@@ -259,7 +286,7 @@ AstPtr Parser::routine(bool withBody) {
         return r;
     expect(Tok::Semi);
     DepthGuard g(depth_, peek());
-    r->kids.push_back(decls(false));
+    r->kids.push_back(decls());
     r->kids.push_back(block());
     expect(Tok::Semi);
     return r;
@@ -550,48 +577,25 @@ AstPtr Parser::tryStmt() {
     return n;
 }
 
-// expression := simple { relop simple }
 AstPtr Parser::expression() {
     DepthGuard g(depth_, peek());
-    AstPtr left = simpleExpression();
-    for (;;) {
-        Tok k = peek().kind;
-        if (k != Tok::Eq && k != Tok::Ne && k != Tok::Lt && k != Tok::Gt && k != Tok::Le &&
-            k != Tok::Ge && k != Tok::KwIn && k != Tok::KwIs)
-            return left;
-        AstPtr b = node(Ast::Binary, next().pos);
-        b->flags = int(k);
-        b->kids.push_back(std::move(left));
-        b->kids.push_back(simpleExpression());
-        left = std::move(b);
-    }
+    return binaryExpression(0);
 }
 
-AstPtr Parser::simpleExpression() {
-    AstPtr left = term();
-    for (;;) {
-        Tok k = peek().kind;
-        if (k != Tok::Plus && k != Tok::Minus && k != Tok::KwOr && k != Tok::KwXor)
-            return left;
-        AstPtr b = node(Ast::Binary, next().pos);
-        b->flags = int(k);
-        b->kids.push_back(std::move(left));
-        b->kids.push_back(term());
-        left = std::move(b);
-    }
-}
-
-AstPtr Parser::term() {
+// binary(limit) := factor { op binary(precedence(op)) }, taking only operators that bind
+// tighter than `limit`; the right operand takes only tighter ones, so a chain of one level
+// stays in this loop and groups to the left.
+AstPtr Parser::binaryExpression(int limit) {
     AstPtr left = factor();
     for (;;) {
-        Tok k = peek().kind;
-        if (k != Tok::Star && k != Tok::Slash && k != Tok::KwDiv && k != Tok::KwMod &&
-            k != Tok::KwAnd && k != Tok::KwShl && k != Tok::KwShr && k != Tok::KwAs)
+        const Tok k = peek().kind;
+        const int prec = precedence(k);
+        if (prec <= limit)
             return left;
         AstPtr b = node(Ast::Binary, next().pos);
         b->flags = int(k);
         b->kids.push_back(std::move(left));
-        b->kids.push_back(factor());
+        b->kids.push_back(binaryExpression(prec));
         left = std::move(b);
     }
 }

@@ -23,7 +23,7 @@ public:
 
 private:
     AstPtr program(int depth);
-    AstPtr decls(bool allowMainBlock);
+    AstPtr decls();
     void constSection(AstNode& list);
     void varSection(AstNode& list);
     AstPtr routine(bool withBody);
@@ -40,8 +40,7 @@ private:
     AstPtr withStmt();
     AstPtr tryStmt();
     AstPtr expression();
-    AstPtr simpleExpression();
-    AstPtr term();
+    AstPtr binaryExpression(int limit);
     AstPtr factor();
     AstPtr designator();
     AstPtr setConstructor();

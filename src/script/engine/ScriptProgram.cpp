@@ -11,6 +11,12 @@
 
 namespace orv::script {
 
+namespace {
+// Spellings of routine names remembered per program. Hosts call a handful of event names over
+// and over; a host that makes up names without end only loses the cache now and then.
+constexpr qsizetype kMaxRememberedNames = 1024;
+} // namespace
+
 struct ScriptProgram::Impl {
     const ScriptRegistry* reg;
     QStringList includePath;
@@ -22,6 +28,22 @@ struct ScriptProgram::Impl {
     ScriptError error;
     std::vector<ScriptError> compileErrors;
     bool failed = false;
+    // Routines by the spelling a host calls them with (null for no such routine): upper-casing
+    // the name for every event call cost more than the call itself (1 400 instructions).
+    QHash<QString, RoutineInfo*> routineBySpelling;
+
+    RoutineInfo* routine(const QString& name) {
+        if (!prog)
+            return nullptr;
+        const auto it = routineBySpelling.constFind(name);
+        if (it != routineBySpelling.constEnd())
+            return *it;
+        RoutineInfo* r = prog->topLevel.value(name.toUpper(), nullptr);
+        if (routineBySpelling.size() >= kMaxRememberedNames)
+            routineBySpelling.clear();
+        routineBySpelling.insert(name, r);
+        return r;
+    }
 
     bool load(const QString& name, QString* text, QString* resolved) const {
         QStringList candidates;
@@ -62,13 +84,14 @@ struct ScriptProgram::Impl {
             compileErrors.push_back(toScriptError(e));
         error = compileErrors.front();
         prog.reset();
+        routineBySpelling.clear();
         in.reset();
     }
     void compileError(const CompileError& e) { compileFailed({e}); }
 
     void runtimeError(ScriptException& e) {
         failed = true;
-        const SourcePos pos = e.pos.valid() ? e.pos : in->pos;
+        const SourcePos pos = e.pos.valid() ? e.pos : in->oomPos.valid() ? in->oomPos : in->pos;
         error = ScriptError{};
         error.message = e.message();
         error.className = e.className();
@@ -95,6 +118,7 @@ struct ScriptProgram::Impl {
         }
         compileErrors.clear();
         prog = std::move(p);
+        routineBySpelling.clear();
         in = std::make_unique<Interpreter>();
         in->files = files;
         in->globals.reserve(prog->globalTypes.size());
@@ -106,18 +130,27 @@ struct ScriptProgram::Impl {
         return true;
     }
 
+    // Runs `body` (a run or a call, possibly nested in a host call of a running script) and
+    // turns an escaping script exception into lastError(). False when one escaped.
     template <class F> bool guarded(F&& body) {
         failed = false;
+        const Value* const sp = in->sp;
+        const int depth = in->depth;
+        in->oomPos = SourcePos{};
+        bool ok = false;
         try {
             body();
-            return true;
+            ok = true;
         } catch (ScriptException& e) {
             runtimeError(e);
         } catch (const std::bad_alloc&) {
             ScriptException e("EOutOfMemory", "Out of memory");
             runtimeError(e);
         }
-        return false;
+        in->oomPos = SourcePos{};
+        // Interpreter invariant 3: normal end or exception, every frame pushed here is gone.
+        Q_ASSERT(in->sp == sp && in->depth == depth);
+        return ok;
     }
 };
 
@@ -205,8 +238,8 @@ bool ScriptProgram::run() {
     }
     return d->guarded([&] {
         Interpreter& in = *d->in;
-        Frame f{in.sp, nullptr, in.globals.data(), &in};
-        d->prog->main.body->exec(f);
+        Frame f{in.sp, nullptr, in.globals.data(), &in, &d->prog->main.pos};
+        runBody(*d->prog->main.body, f);
     });
 }
 
@@ -240,7 +273,7 @@ bool ScriptProgram::parsed() const {
 }
 
 bool ScriptProgram::hasRoutine(const QString& name) const {
-    return d->prog && d->prog->topLevel.contains(name.toUpper());
+    return d->routine(name) != nullptr;
 }
 
 Value ScriptProgram::call(const QString& name, const std::vector<Value>& args) {
@@ -252,7 +285,7 @@ Value ScriptProgram::callWriteBack(const QString& name, std::vector<Value>& args
     d->failed = false;
     if (!d->prog)
         return Value();
-    RoutineInfo* r = d->prog->topLevel.value(name.toUpper(), nullptr);
+    RoutineInfo* r = d->routine(name);
     if (!r)
         return Value();
     Value result;

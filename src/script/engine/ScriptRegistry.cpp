@@ -78,14 +78,63 @@ RoutineSig parseRoutineDeclaration(const QString& text) {
     return sig;
 }
 
-void* NativeCall::liveInstance() const {
+void* NativeCall::deadInstance() const {
     if (!self)
         raiseError("EAccessViolation", "Access violation: object is nil");
-    void* p = self->instance();
-    if (!p)
-        raiseError("EAccessViolation", "Access violation: object of class " +
-                                           self->scriptClass()->name() + " was freed");
-    return p;
+    raiseError("EAccessViolation",
+               "Access violation: object of class " + self->scriptClass()->name() + " was freed");
+}
+
+namespace {
+
+// The routine name in a declaration text: the word after the leading keyword, or the member
+// name of "TClass.Member"; empty when the text does not start that way.
+QString declaredName(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto blanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    auto word = [&] {
+        const qsizetype start = i;
+        while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_'))
+            ++i;
+        return text.mid(start, i - start);
+    };
+    blanks();
+    word(); // procedure, function or constructor
+    blanks();
+    QString name = word();
+    blanks();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        blanks();
+        name = word();
+    }
+    return name;
+}
+
+} // namespace
+
+Declaration::Declaration(QString text, QString resultType)
+    : text_(std::move(text)), resultType_(std::move(resultType)), name_(declaredName(text_)) {
+#ifndef QT_NO_DEBUG
+    Q_ASSERT(sig().name == name_);
+#endif
+    if (name_.isEmpty())
+        sig(); // not a declaration: fail now, where the host registers it
+}
+
+const RoutineSig& Declaration::sig() const {
+    static const RoutineSig none;
+    if (!sig_ && !text_.isEmpty()) {
+        RoutineSig s = parseRoutineDeclaration(text_);
+        if (!resultType_.isEmpty())
+            s.resultType = resultType_;
+        sig_ = std::make_shared<const RoutineSig>(std::move(s));
+    }
+    return sig_ ? *sig_ : none;
 }
 
 ScriptClass::ScriptClass(QString name, const ScriptClass* parent)
@@ -117,8 +166,8 @@ ClassMember& ScriptClass::add(ClassMember m) {
 ScriptClass& ScriptClass::method(const QString& decl, NativeFn fn) {
     ClassMember m;
     m.kind = ClassMember::Method;
-    m.sig = parseRoutineDeclaration(decl);
-    m.name = m.sig.name;
+    m.decl = Declaration(decl);
+    m.name = m.decl.name();
     m.call = std::move(fn);
     add(std::move(m));
     return *this;
@@ -127,9 +176,8 @@ ScriptClass& ScriptClass::method(const QString& decl, NativeFn fn) {
 ScriptClass& ScriptClass::constructor(const QString& decl, NativeFn fn) {
     ClassMember m;
     m.kind = ClassMember::Constructor;
-    m.sig = parseRoutineDeclaration(decl);
-    m.name = m.sig.name;
-    m.sig.resultType = name_;
+    m.decl = Declaration(decl, name_);
+    m.name = m.decl.name();
     m.call = std::move(fn);
     add(std::move(m));
     return *this;
@@ -153,7 +201,7 @@ ScriptClass& ScriptClass::indexedProperty(const QString& name, const QString& in
     ClassMember m;
     m.kind = ClassMember::IndexedProperty;
     m.name = name;
-    m.sig = parseRoutineDeclaration("procedure " + name + "(" + indexDecl + ")");
+    m.decl = Declaration("procedure " + name + "(" + indexDecl + ")");
     m.typeName = typeName;
     m.get = std::move(get);
     m.set = std::move(set);
@@ -212,9 +260,9 @@ ScriptClass& ScriptRegistry::addClass(const QString& name, const QString& parent
 
 void ScriptRegistry::addFunction(const QString& decl, NativeFn fn) {
     auto f = std::make_shared<Function>();
-    f->sig = parseRoutineDeclaration(decl);
+    f->decl = Declaration(decl);
     f->fn = std::move(fn);
-    functions_.insert(f->sig.name.toUpper(), f);
+    functions_.insert(f->decl.name().toUpper(), f);
 }
 
 void ScriptRegistry::addConstant(const QString& name, const Value& value, const QString& typeName) {

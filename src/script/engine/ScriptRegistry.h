@@ -34,7 +34,13 @@ struct NativeCall {
     Value& arg(int i) const { return args[i]; }
     // The instance of `self` as T; raises when the object has been freed.
     template <class T> T* instance() const { return static_cast<T*>(liveInstance()); }
-    void* liveInstance() const;
+    void* liveInstance() const {
+        void* p = self ? self->instance() : nullptr;
+        return p ? p : deadInstance();
+    }
+
+private:
+    [[noreturn]] void* deadInstance() const; // raises for a nil or freed object
 };
 
 using NativeFn = std::function<Value(NativeCall&)>;
@@ -60,17 +66,41 @@ struct RoutineSig {
 // CompileError with the text's position when the text is not a declaration.
 RoutineSig parseRoutineDeclaration(const QString& text);
 
+// A declaration text, parsed the first time its signature is asked for. A program uses a few
+// of the hundreds of routines a host registers, and parsing every text at registration was
+// most of the registration time (about 19 000 instructions a text; 9 million when checking a
+// project). Debug builds parse at once, so a malformed text still fails where it is written.
+// Like the rest of a registry, used from the interpreter's one thread.
+class Declaration {
+public:
+    Declaration() = default;
+    // `resultType`, when given, replaces the declared result (a constructor returns its class).
+    explicit Declaration(QString text, QString resultType = QString());
+    // The declared name (the member name of "TClass.Method"), read without parsing.
+    const QString& name() const { return name_; }
+    // The signature; an empty one for a member without parameters (a plain property).
+    // Throws CompileError when the text is not a declaration.
+    const RoutineSig& sig() const;
+
+private:
+    QString text_;
+    QString resultType_;
+    QString name_;
+    mutable std::shared_ptr<const RoutineSig> sig_; // shared: members are copied when added
+};
+
 struct ClassMember {
     enum Kind { Method, Constructor, Property, IndexedProperty, Event };
     Kind kind = Method;
     QString name;
-    RoutineSig sig;   // methods, constructors; index parameters of indexed properties
+    Declaration decl; // methods, constructors; index parameters of indexed properties
     QString typeName; // property type
     NativeFn call;    // methods, constructors (returns the new object)
     NativeFn get;     // properties: args = index values
     NativeFn set;     // properties: args = index values, then the new value; empty = read-only
     bool isDefault = false;
     const ScriptClass* owner = nullptr;
+    const RoutineSig& sig() const { return decl.sig(); }
 };
 
 class ScriptClass {
@@ -146,8 +176,9 @@ public:
     void addVariable(const QString& name, const QString& typeName, const Value& value);
 
     struct Function {
-        RoutineSig sig;
+        Declaration decl;
         NativeFn fn;
+        const RoutineSig& sig() const { return decl.sig(); }
     };
     struct Constant {
         Value value;

@@ -26,6 +26,17 @@ Value Value::fromString(const QString& s) {
     return r;
 }
 
+Value Value::fromString(QString&& s) {
+    Value r(Str);
+    if (!s.isEmpty()) {
+        r.heap_ = new StrObj(std::move(s));
+        r.heap_->refs = 1;
+    } else {
+        r.heap_ = nullptr;
+    }
+    return r;
+}
+
 Value Value::fromObject(ObjBox* box) {
     Value r(Object);
     r.heap_ = box;
@@ -41,25 +52,20 @@ Value Value::fromArray(ArrObj* arr) {
     return r;
 }
 
-const QString& Value::rawString() const {
+const QString& Value::emptyString() {
     static const QString empty;
-    Q_ASSERT(kind_ == Str);
-    return heap_ ? static_cast<StrObj*>(heap_)->s : empty;
+    return empty;
 }
 
-ArrObj* Value::mutableArray() {
-    Q_ASSERT(kind_ == Array);
+ArrObj* Value::unshareArray() {
     auto* arr = static_cast<ArrObj*>(heap_);
-    if (arr->refs > 1) {
-        auto* copy = new ArrObj;
-        copy->dims = arr->dims;
-        copy->items = arr->items;
-        copy->refs = 1;
-        --arr->refs;
-        heap_ = copy;
-        arr = copy;
-    }
-    return arr;
+    auto* copy = new ArrObj;
+    copy->dims = arr->dims;
+    copy->items = arr->items;
+    copy->refs = 1;
+    --arr->refs;
+    heap_ = copy;
+    return copy;
 }
 
 QString& Value::mutableString() {

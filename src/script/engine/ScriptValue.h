@@ -104,6 +104,7 @@ public:
         return r;
     }
     static Value fromString(const QString& s);
+    static Value fromString(QString&& s);
     static Value fromObject(ObjBox* box); // nullptr gives nil
     static Value nil() { return fromObject(nullptr); }
     static Value fromArray(ArrObj* arr);
@@ -125,7 +126,10 @@ public:
     bool rawBool() const { return b_; }
     ObjBox* rawObject() const { return static_cast<ObjBox*>(heap_); }
     ArrObj* rawArray() const;
-    const QString& rawString() const;
+    const QString& rawString() const {
+        Q_ASSERT(kind_ == Str);
+        return heap_ ? static_cast<const StrObj*>(heap_)->s : emptyString();
+    }
 
     // In-place setters for typed slots: keep the kind, skip the refcount dance.
     void setIntFast(std::int64_t v) {
@@ -146,8 +150,23 @@ public:
         f_ = v;
     }
 
+    // Copies `o` into this value, which must be Empty (a fresh frame slot): nothing to release.
+    void initFrom(const Value& o) {
+        Q_ASSERT(kind_ == Empty);
+        kind_ = o.kind_;
+        i_ = o.i_;
+        retain();
+    }
+    // True when both hold the same heap payload (string, array or object).
+    bool sharesPayloadWith(const Value& o) const {
+        return kind_ >= Str && kind_ == o.kind_ && heap_ && heap_ == o.heap_;
+    }
+    // References to the heap payload (0 for values without one).
+    int payloadRefs() const { return kind_ >= Str && heap_ ? heap_->refs : 0; }
+
     // Array storage made unique (copy on write) for mutation; the value must be an array.
     ArrObj* mutableArray();
+    ArrObj* unshareArray(); // mutableArray's copy for a shared array
     // String made unique for in-place editing; the value becomes a string.
     QString& mutableString();
 
@@ -168,6 +187,7 @@ private:
         i_ = 0;
     }
     void destroyHeap();
+    static const QString& emptyString();
 
     Kind kind_;
     union {
@@ -188,6 +208,11 @@ struct ArrObj final : HeapObj {
 
 inline ArrObj* Value::rawArray() const {
     return static_cast<ArrObj*>(heap_);
+}
+
+inline ArrObj* Value::mutableArray() {
+    Q_ASSERT(kind_ == Array);
+    return heap_->refs > 1 ? unshareArray() : static_cast<ArrObj*>(heap_);
 }
 
 } // namespace orv::script

@@ -11,6 +11,10 @@ namespace orv::script {
 
 namespace {
 
+// Elements of one array, all dimensions together: 16 bytes each, so 800 MB; more is a wrong
+// size in the script, reported before the allocation can take the machine down.
+constexpr size_t kMaxArrayElements = 50'000'000;
+
 [[noreturn]] void cannotConvert(const Value& v, const char* target) {
     raiseError("EVariantError",
                QStringLiteral("Could not convert variant of type (%1) into type (%2)")
@@ -397,7 +401,7 @@ Value makeArray(const std::vector<std::pair<int, int>>& dims, const Value& init)
     size_t total = 1;
     for (auto& d : dims)
         total *= size_t(std::max(0, d.second));
-    if (total > 50'000'000)
+    if (total > kMaxArrayElements)
         raiseError("EOutOfMemory", "Array too large");
     arr->items.assign(total, init);
     return Value::fromArray(arr);

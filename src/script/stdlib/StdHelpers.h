@@ -10,6 +10,13 @@ namespace orv::script::std_detail {
 inline QString S(const NativeCall& c, int i) {
     return toString(c.arg(i));
 }
+// Argument i as a string without copying it (a value parameter's slot is converted in place).
+inline const QString& Sref(const NativeCall& c, int i) {
+    Value& v = c.arg(i);
+    if (!v.isString())
+        v = Value::fromString(toString(v));
+    return v.rawString();
+}
 inline std::int64_t I(const NativeCall& c, int i) {
     return toInt(c.arg(i));
 }

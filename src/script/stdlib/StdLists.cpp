@@ -89,6 +89,11 @@ struct StringListData {
         return at;
     }
     void insert(int at, const QString& s, const Value& obj = Value()) {
+        if (at == items.size()) {
+            items.append(s);
+            objects.push_back(obj);
+            return;
+        }
         items.insert(at, s);
         objects.insert(objects.begin() + at, obj);
     }
@@ -297,11 +302,11 @@ void registerStrings(ScriptRegistry& r) {
     s.constructor("constructor Create",
                   [](NativeCall& c) { return c.cls->wrapOwned(new StringListData); });
     s.method("function Add(const S: String): Integer",
-             [](NativeCall& c) { return num(sl(c).add(S(c, 0))); });
+             [](NativeCall& c) { return num(sl(c).add(Sref(c, 0))); });
     s.method("function AddObject(const S: String; AObject: TObject): Integer",
-             [](NativeCall& c) { return num(sl(c).add(S(c, 0), c.arg(1))); });
+             [](NativeCall& c) { return num(sl(c).add(Sref(c, 0), c.arg(1))); });
     s.method("procedure Append(const S: String)", [](NativeCall& c) {
-        sl(c).add(S(c, 0));
+        sl(c).add(Sref(c, 0));
         return Value();
     });
     s.method("procedure Insert(Index: Integer; const S: String)", [](NativeCall& c) {

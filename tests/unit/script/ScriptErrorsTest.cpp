@@ -44,6 +44,9 @@ const ErrorCase kCompileErrors[] = {
     {"non-boolean condition", "begin\n  if 'a' then ;\nend.", "2:6", "Boolean expression expected"},
     {"procedure as value", "procedure P; begin end;\nvar i: Integer;\nbegin\n  i := P;\nend.",
      "4:8", "Procedure has no value"},
+    {"routine call in a constant",
+     "const X = F(2);\nfunction F(n: Integer): Integer;\nbegin\n  Result := n;\nend;\nbegin\nend.",
+     "1:11", "Constant expression expected"},
     {"assign to constant", "const C = 1;\nbegin\n  C := 2;\nend.", "3:3",
      "Left side cannot be assigned to"},
 };
@@ -176,6 +179,17 @@ const RuntimeCase kRuntimeErrors[] = {
      "EAbort"},
     {"stack overflow", "procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "3:3",
      "EStackOverflow"},
+    // Positions: the innermost statement (or until-condition) running when the error happened.
+    {"until condition", "var z: Integer;\nbegin\n  repeat\n    z := 0;\n  until 1 div z = 1;\nend.",
+     "5:17", "EDivByZero"},
+    {"callee inside try finally",
+     "function F(n: Integer): Integer;\nbegin\n  Result := 10 div n;\nend;\nbegin\n  try\n"
+     "    F(1);\n    F(0);\n  finally\n  end;\nend.",
+     "3:3", "EDivByZero"},
+    {"argument of a recursive call",
+     "function R(n: Integer): Integer;\nbegin\n  Result := n;\n  if n > 2 then\n"
+     "    Result := R(n div 0);\nend;\nbegin\n  R(1);\n  R(5);\nend.",
+     "5:5", "EDivByZero"},
 };
 
 class RuntimeErrors : public testing::TestWithParam<RuntimeCase> {};
