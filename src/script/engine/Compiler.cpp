@@ -182,10 +182,16 @@ Value Compiler::constantValue(const AstNode& e, const Type** type) {
     const bool saved = usesVariables_;
     const size_t errorsBefore = out_.errors.size();
     usesVariables_ = false;
+    calledRoutine_ = nullptr;
     ExprPtr x = expr(e);
-    if (usesVariables_)
-        error(e.pos, "Constant expression expected");
+    const bool constant = !usesVariables_;
+    const RoutineInfo* called = calledRoutine_;
     usesVariables_ = saved;
+    calledRoutine_ = nullptr;
+    if (called && !called->compiled)
+        error(e.pos, "Routine '" + called->name + "' cannot be called before its body is compiled");
+    if (!constant)
+        error(e.pos, "Constant expression expected");
     if (type)
         *type = x->type;
     if (out_.errors.size() != errorsBefore)

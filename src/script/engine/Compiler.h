@@ -144,6 +144,7 @@ private:
     int loopDepth_ = 0;
     // Set when an expression reads a variable or calls a script routine (so is no constant).
     bool usesVariables_ = false;
+    const RoutineInfo* calledRoutine_ = nullptr; // the first routine a constant's value calls
     int exceptDepth_ = 0;
     QHash<const AstNode*, RoutineInfo*> headers_; // routine declarations whose header compiled
 };

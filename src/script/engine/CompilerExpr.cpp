@@ -363,6 +363,8 @@ ExprPtr Compiler::scriptCall(RoutineInfo* r, const std::vector<const AstNode*>& 
     // A script routine runs only at run time: its body may not be compiled yet, and it may read
     // globals that do not exist while compiling, so a call is never a constant expression.
     usesVariables_ = true;
+    if (!calledRoutine_)
+        calledRoutine_ = r;
     auto c = std::make_unique<ScriptCall>();
     c->routine = r;
     for (size_t i = 0; i < args.size(); ++i) {

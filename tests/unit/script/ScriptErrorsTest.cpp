@@ -44,9 +44,11 @@ const ErrorCase kCompileErrors[] = {
     {"non-boolean condition", "begin\n  if 'a' then ;\nend.", "2:6", "Boolean expression expected"},
     {"procedure as value", "procedure P; begin end;\nvar i: Integer;\nbegin\n  i := P;\nend.",
      "4:8", "Procedure has no value"},
+    // A routine could read globals, which do not exist while compiling.
     {"routine call in a constant",
-     "const X = F(2);\nfunction F(n: Integer): Integer;\nbegin\n  Result := n;\nend;\nbegin\nend.",
-     "1:11", "Constant expression expected"},
+     "var g: Integer;\nfunction F: Integer;\nbegin\n  Result := g;\nend;\nconst X = "
+     "F;\nbegin\nend.",
+     "6:11", "Constant expression expected"},
     {"assign to constant", "const C = 1;\nbegin\n  C := 2;\nend.", "3:3",
      "Left side cannot be assigned to"},
 };
