@@ -100,8 +100,8 @@ int runCheckCommand(const CommandLine& cl) {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
     }
-    const ProjectLocation where =
-        locateProject(QCoreApplication::applicationDirPath(), cl.projectDir);
+    const ProjectLocation where = locateCommandLineProject(QCoreApplication::applicationDirPath(),
+                                                           cl.projectDir, cl.openPath);
     if (!where.error.isEmpty()) {
         printLine(stderr, QStringLiteral("orvanta: %1").arg(where.error));
         return 1;

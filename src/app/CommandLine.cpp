@@ -48,26 +48,36 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.error = QStringLiteral("--run-script needs a script file");
             else if (setCommand(cl, Command::RunScript, a))
                 cl.scriptFile = args[++i];
-        } else {
+        } else if (a.compare(QLatin1String("/debug"), Qt::CaseInsensitive) == 0) {
+            cl.error = QStringLiteral("/debug counts only as the first argument, spelled so");
+        } else if (a.startsWith(QLatin1Char('-'))) {
             cl.error = QStringLiteral("unknown option: %1").arg(a);
+        } else if (!cl.openPath.isEmpty()) {
+            cl.error = QStringLiteral("only one project can be opened: %1").arg(a);
+        } else {
+            cl.openPath = a;
         }
     }
+    if (cl.error.isEmpty() && !cl.openPath.isEmpty() && !cl.projectDir.isEmpty())
+        cl.error = QStringLiteral("name the project either with --project or as a path, not both");
     return cl;
 }
 
 QString usageText() {
     return QStringLiteral(
-        "Usage: orvanta [/debug] [--project DIR] [options]\n"
+        "Usage: orvanta [/debug] [--project DIR | PATH] [options]\n"
         "Runs the database application described by a project folder (forms.xml, tables.ini,\n"
         "settings.ini, Script/, Report/).\n"
         "\n"
-        "The project folder is the executable's folder when it holds forms.xml, otherwise the\n"
-        "folder given with --project.\n"
+        "The project folder is the one given with --project, or PATH (a project folder or its\n"
+        "forms.xml), otherwise the executable's folder when it holds forms.xml. Without any,\n"
+        "a start window offers recent projects, the examples and a folder to open.\n"
         "\n"
         "Options:\n"
         "  /debug                  (first argument only) designer mode: script errors go to the\n"
         "                          designer link and the compiled script is saved\n"
-        "  --project DIR           the project folder\n"
+        "  --project DIR           the project folder (a new project may start in an empty one)\n"
+        "  PATH                    a project folder or its forms.xml (must hold forms.xml)\n"
         "  --unattended            answer every dialog with its default button and log it to\n"
         "                          standard error (headless and batch runs)\n"
         "  --schema-sql [sqlite|mysql]\n"

@@ -1,10 +1,11 @@
 // The runtime's command line.
 //
-//   orvanta [/debug] [--project DIR] [--unattended] [--help] [--version]
+//   orvanta [/debug] [--project DIR | PATH] [--unattended] [--help] [--version]
 //           [--schema-sql [sqlite|mysql]] [--check] [--run-script FILE.pas]
 //
 // "/debug" counts only as the very first argument and only spelled exactly so: the designer
-// starts the runtime that way. Everything else is an option; anything unknown is an error.
+// starts the runtime that way. One argument that is not an option is a project folder or its
+// forms.xml, as a file manager passes it; anything else unknown is an error.
 #pragma once
 
 #include <QString>
@@ -19,6 +20,7 @@ struct CommandLine {
     bool debug = false;        // first argument was exactly "/debug"
     bool unattended = false;   // dialogs answered headless, logged to standard error
     QString projectDir;        // from --project; empty: the executable's folder
+    QString openPath;          // a project folder or forms.xml given without --project
     QString engine = "sqlite"; // for --schema-sql
     QString scriptFile;        // for --run-script
     QString error;             // non-empty: the arguments were not understood

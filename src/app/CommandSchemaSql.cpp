@@ -28,7 +28,8 @@ QString executableFolder() {
 } // namespace
 
 int runSchemaSqlCommand(const CommandLine& cl) {
-    const ProjectLocation where = locateProject(executableFolder(), cl.projectDir);
+    const ProjectLocation where =
+        locateCommandLineProject(executableFolder(), cl.projectDir, cl.openPath);
     if (!where.error.isEmpty()) {
         write(stderr, QStringLiteral("orvanta: %1\n").arg(where.error));
         return 1;

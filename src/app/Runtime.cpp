@@ -1,5 +1,6 @@
 #include "app/Runtime.h"
 #include "app/AppIcon.h"
+#include "app/StartWindow.h"
 #include "app/Startup.h"
 #include "app/TfrmMainVelmo.h"
 #include "app/TfrmMySQLLogin.h"
@@ -11,6 +12,7 @@
 #include "core/Dialogs.h"
 #include "core/ProjectLocation.h"
 #include "core/lang/RussianLocale.h"
+#include "core/settings/RecentProjects.h"
 #include "core/settings/WindowPlacements.h"
 #include "db/SqlExecution.h"
 #include "script/host/EventRouter.h"
@@ -25,10 +27,24 @@ namespace orv {
 
 int runRuntime(QApplication& app, const CommandLine& cl) {
     const QFileInfo exe(QApplication::applicationFilePath());
-    const ProjectLocation where = locateProject(exe.absolutePath(), cl.projectDir);
+    ProjectLocation where =
+        locateCommandLineProject(exe.absolutePath(), cl.projectDir, cl.openPath);
     if (!where.error.isEmpty()) {
-        showMessage(where.error, QStringLiteral("Orvanta"), MsgIcon::Error);
-        return 1;
+        // A person who started us without a usable project chooses one; --project names a
+        // folder on purpose, and a headless run has no one to ask.
+        if (!cl.projectDir.isEmpty() || !dialogs().interactive()) {
+            showMessage(where.error, QStringLiteral("Orvanta"), MsgIcon::Error);
+            return 1;
+        }
+        installApplicationIcon();
+        where.folder = chooseProjectAtStart(exe.absolutePath(), exe.fileName(),
+                                            cl.openPath.isEmpty() ? QString() : where.error);
+        if (where.folder.isEmpty())
+            return 0; // the start window was closed: nothing to run
+    }
+    if (dialogs().interactive()) {
+        RecentProjects recent = RecentProjects::forExecutable(exe.fileName());
+        recent.add(where.folder); // only advice: a store that cannot be written loses nothing
     }
     AppState& state = appState();
     state.ProjectFolder = where.folder;

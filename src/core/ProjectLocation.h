@@ -18,3 +18,24 @@ struct ProjectLocation {
 ProjectLocation locateProject(const QString& executableFolder, const QString& projectOption);
 
 } // namespace orv
+
+namespace orv {
+
+// Empty when `folder` is a project folder (it holds forms.xml); otherwise a message for the
+// user that names the folder and says what a project folder holds.
+QString projectFolderProblem(const QString& folder);
+
+// The project of a path given to open it, as a file manager passes it: a project folder, or
+// the forms.xml inside one. Unlike --project, a folder must already hold forms.xml.
+ProjectLocation locateOpenedPath(const QString& path);
+
+} // namespace orv
+
+namespace orv {
+
+// The project of a command line: `openPath` (a folder or forms.xml given without an option)
+// when not empty, otherwise as locateProject chooses.
+ProjectLocation locateCommandLineProject(const QString& executableFolder,
+                                         const QString& projectOption, const QString& openPath);
+
+} // namespace orv

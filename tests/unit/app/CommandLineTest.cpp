@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -15,7 +18,7 @@ TEST(CommandLine, ParsesOptionsAndCommands) {
     } cases[] = {
         {{}, Command::Run, false, false, {}, false},
         {{"/debug"}, Command::Run, true, false, {}, false},
-        {{"/DEBUG"}, Command::Run, false, false, {}, true},           // exact spelling only
+        {{"/DEBUG"}, Command::Run, false, false, {}, true},                // exact spelling only
         {{"--unattended", "/debug"}, Command::Run, false, true, {}, true}, // first position only
         {{"--project", "/p", "--unattended"}, Command::Run, false, true, "/p", false},
         {{"--project"}, Command::Run, false, false, {}, true},
@@ -47,4 +50,39 @@ TEST(CommandLine, SchemaSqlTakesAnOptionalEngineAndRunScriptAFile) {
     EXPECT_EQ(rs.command, Command::RunScript);
     EXPECT_EQ(rs.scriptFile, QStringLiteral("a.pas"));
     EXPECT_FALSE(parseCommandLine({"--run-script"}).error.isEmpty());
+}
+
+TEST(CommandLine, APathWithoutAnOptionIsTheProjectToOpen) {
+    const CommandLine one = parseCommandLine({"/some/project/forms.xml", "--unattended"});
+    EXPECT_TRUE(one.error.isEmpty());
+    EXPECT_EQ(one.openPath, QStringLiteral("/some/project/forms.xml"));
+    EXPECT_EQ(parseCommandLine({"--check", "dir"}).openPath, QStringLiteral("dir"));
+    EXPECT_FALSE(parseCommandLine({"a", "b"}).error.isEmpty());
+    EXPECT_FALSE(parseCommandLine({"--project", "a", "b"}).error.isEmpty());
+    EXPECT_FALSE(parseCommandLine({"-x"}).error.isEmpty());
+}
+
+// The manual page and the README's table describe every option that --help lists.
+TEST(CommandLine, ManualPageAndReadmeListEveryOptionOfTheHelp) {
+    const auto read = [](const char* path) {
+        QFile f(QString::fromUtf8(ORV_SOURCE_DIR) + QLatin1Char('/') + QLatin1String(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        return QString::fromUtf8(f.readAll());
+    };
+    QString manual = read("dist/orvanta.1.in");
+    manual.remove(QLatin1Char('\\')); // roff escapes its minus signs
+    const QString readme = read("README.md");
+    const QRegularExpression option(QStringLiteral("^  (--?[a-z-]+|/debug|PATH)\\b"));
+    int count = 0;
+    for (const QString& line : usageText().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = option.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++count;
+        EXPECT_TRUE(manual.contains(m.captured(1)))
+            << "manual page lacks " << qPrintable(m.captured(1));
+        EXPECT_TRUE(readme.contains(QStringLiteral("| `") + m.captured(1)))
+            << "README's table lacks " << qPrintable(m.captured(1));
+    }
+    EXPECT_GE(count, 8);
 }
