@@ -9,6 +9,7 @@
 #include "controls/TdbMemo.h"
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
+#include "controls/TdbTreeView.h"
 #include "core/rtl/RtlDateTime.h"
 #include "core/rtl/RtlNumbers.h"
 #include "db/Schema.h"
@@ -119,6 +120,50 @@ QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>
             values.insert(key, cal->dbSQLDateTime());
         } else {
             seen.remove(key); // a component without a value leaves the name to the next one
+        }
+    }
+    return values;
+}
+
+QHash<QString, QString> reportPlaceholderValues(QWidget* form) {
+    const SqlDialect d = SqlDialect::current();
+    QHash<QString, QString> values;
+    for (QWidget* w : formComponents(form)) {
+        const QString key = w->objectName().toLower();
+        if (values.contains(key))
+            continue;
+        if (auto* e = qobject_cast<TdbEdit*>(w)) {
+            QString text = e->vclText();
+            if (!text.isEmpty() &&
+                GetFieldType(e->dbTable(), e->dbField()).toUpper() == QLatin1String("REAL")) {
+                const QString number = QString(text).replace(u',', u'.').trimmed();
+                if (isSqlDecimal(number)) {
+                    values.insert(key, number);
+                    continue;
+                }
+            }
+            // Typed text only ever reaches the statement escaped for a literal.
+            values.insert(key, d.escape(text));
+        } else if (auto* m = qobject_cast<TdbMemo*>(w)) {
+            values.insert(key, d.escape(m->toPlainText()));
+        } else if (auto* c = qobject_cast<TdbEditCount*>(w)) {
+            values.insert(key, d.escape(c->text()));
+        } else if (auto* cb = qobject_cast<TdbComboBox*>(w)) {
+            values.insert(key, QString::number(cb->dbItemID()));
+        } else if (auto* tree = qobject_cast<TdbTreeView*>(w)) {
+            values.insert(key, QString::number(treeItemId(tree)));
+        } else if (isExactly(w, "TdbStringGridEx")) {
+            values.insert(key, QString::number(static_cast<TdbStringGridEx*>(w)->dbItemID()));
+        } else if (auto* box = qobject_cast<TdbCheckBox*>(w)) {
+            values.insert(key, box->sqlValue());
+        } else if (auto* p = qobject_cast<TdbDateTimePicker*>(w)) {
+            if (!p->checked())
+                values.insert(key, QStringLiteral("NULL"));
+            else
+                values.insert(key, p->kind() == vcl::TDateTimeKind::dtkDate ? p->sqlDate()
+                                                                            : p->sqlTime());
+        } else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w)) {
+            values.insert(key, cal->dbSQLDateTime());
         }
     }
     return values;

@@ -25,4 +25,10 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& val
 // has no value; `unfit` (when given) receives the message that names it, under its key.
 QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>* unfit = nullptr);
 
+// The placeholder values of a report button's SQL text (adbReport): edits, memos and counters
+// their text escaped for a literal (an edit of a REAL column its number with "." when the
+// text reads as one), combo boxes, trees and result grids their record id, check boxes
+// 1/0/NULL, pickers NULL or their date or time literal, calendars their date literal.
+QHash<QString, QString> reportPlaceholderValues(QWidget* form);
+
 } // namespace orv

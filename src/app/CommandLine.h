@@ -2,6 +2,7 @@
 //
 //   orvanta [/debug] [--project DIR] [--unattended] [--help] [--version]
 //           [--schema-sql [sqlite|mysql]] [--check] [--run-script FILE.pas]
+//           [--report NAME.fr3 [--sql "SELECT ..."] --export pdf --out FILE]
 //
 // "/debug" counts only as the very first argument and only spelled exactly so: the designer
 // starts the runtime that way. Everything else is an option; anything unknown is an error.
@@ -12,7 +13,7 @@
 
 namespace orv {
 
-enum class Command { Run, Help, Version, SchemaSql, Check, RunScript };
+enum class Command { Run, Help, Version, SchemaSql, Check, RunScript, Report };
 
 struct CommandLine {
     Command command = Command::Run;
@@ -21,6 +22,10 @@ struct CommandLine {
     QString projectDir;        // from --project; empty: the executable's folder
     QString engine = "sqlite"; // for --schema-sql
     QString scriptFile;        // for --run-script
+    QString reportFile;        // for --report: a template of Report/ (or a path)
+    QString reportSql;         // --sql: the rows of the data set Report
+    QString exportFormat;      // --export: "pdf"
+    QString outFile;           // --out
     QString error;             // non-empty: the arguments were not understood
 };
 
