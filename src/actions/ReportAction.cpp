@@ -163,8 +163,20 @@ QString RecordActions::adbReportSelect(TdbButton& b, TAForm& f, bool* stop) {
             b.setdbGeneralTableId(static_cast<int>(id));
         }
     }
+    const ReportPlaceholders placeholders = reportPlaceholderValues(&f);
+    if (!placeholders.notNumbers.isEmpty()) {
+        // Only placeholders the text uses matter: a number edit elsewhere on the form does not.
+        for (const auto& [name, text] : placeholders.notNumbers) {
+            if (!b.dbSQL().contains(u'{' + name + u'}', Qt::CaseInsensitive))
+                continue;
+            showMessage(u'"' + text + QStringLiteral("\" ") + lang().Not_a_number, lang().Error,
+                        MsgIcon::Information, MbOk, &f);
+            *stop = true;
+            return {};
+        }
+    }
     const qint64 id = b.dbGeneralTableId();
-    return fillPlaceholders(b.dbSQL(), reportPlaceholderValues(&f),
+    return fillPlaceholders(b.dbSQL(), placeholders.values,
                             id != -1 ? std::optional<qint64>(id) : std::nullopt);
 }
 

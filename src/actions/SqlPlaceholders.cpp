@@ -125,22 +125,27 @@ QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>
     return values;
 }
 
-QHash<QString, QString> reportPlaceholderValues(QWidget* form) {
+ReportPlaceholders reportPlaceholderValues(QWidget* form) {
     const SqlDialect d = SqlDialect::current();
-    QHash<QString, QString> values;
+    ReportPlaceholders out;
+    QHash<QString, QString>& values = out.values;
     for (QWidget* w : formComponents(form)) {
         const QString key = w->objectName().toLower();
         if (values.contains(key))
             continue;
         if (auto* e = qobject_cast<TdbEdit*>(w)) {
-            QString text = e->vclText();
+            const QString text = e->vclText();
+            const QString type = GetFieldType(e->dbTable(), e->dbField()).toUpper();
+            const bool integer = type == QLatin1String("INTEGER");
             if (!text.isEmpty() &&
-                GetFieldType(e->dbTable(), e->dbField()).toUpper() == QLatin1String("REAL")) {
+                (integer || type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))) {
+                // A number goes into the statement bare, so it must be nothing but a number.
                 const QString number = QString(text).replace(u',', u'.').trimmed();
-                if (isSqlDecimal(number)) {
+                if (integer ? isSqlInteger(number) : isSqlDecimal(number))
                     values.insert(key, number);
-                    continue;
-                }
+                else
+                    out.notNumbers.append({w->objectName(), text});
+                continue;
             }
             // Typed text only ever reaches the statement escaped for a literal.
             values.insert(key, d.escape(text));
@@ -166,7 +171,7 @@ QHash<QString, QString> reportPlaceholderValues(QWidget* form) {
             values.insert(key, cal->dbSQLDateTime());
         }
     }
-    return values;
+    return out;
 }
 
 } // namespace orv
