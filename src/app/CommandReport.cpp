@@ -69,14 +69,17 @@ Connection* openProjectDatabase(QString* error) {
     return &session.sqlite();
 }
 
-// NAME.fr3 of the project's Report folder, or a path given as such.
+// NAME.fr3 of the project's Report folder; a relative path that is not there is taken from
+// the project folder (the working directory never matters), an absolute path as it stands.
 QString templatePath(const QString& folder, const QString& name) {
     QString relative = name;
     relative.replace(u'\\', u'/');
+    if (QDir::isAbsolutePath(relative))
+        return relative;
     const QString inReports = folder + QStringLiteral("Report/") + relative;
-    if (QFileInfo::exists(inReports) || QDir::isAbsolutePath(relative))
-        return QDir::isAbsolutePath(relative) ? relative : inReports;
-    return QFileInfo::exists(relative) ? QFileInfo(relative).absoluteFilePath() : inReports;
+    if (QFileInfo::exists(inReports) || !QFileInfo::exists(folder + relative))
+        return inReports;
+    return folder + relative;
 }
 
 void printProblems(const QList<reports::ReportProblem>& problems, const QString& file) {
