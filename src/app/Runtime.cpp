@@ -143,7 +143,9 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
         return 0; // the script's main block closed the main form
     routeEvents();
     main.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    reports::reportSession().beforePrint = {}; // it reaches the script host, which goes now
+    return exitCode;
 }
 
 } // namespace orv
