@@ -26,7 +26,8 @@ QList<LoadProblem> checkReportTemplates(const QString& projectFolder) {
             out << toLoadProblem(path, p);
         if (!read.complete)
             continue; // the script of a half-read template says nothing about the file
-        for (const reports::ReportProblem& p : reports::checkReport(*read.report))
+        for (const reports::ReportProblem& p :
+             reports::checkReport(*read.report, {QStringLiteral("Report")}))
             out << toLoadProblem(path, p);
     }
     return out;

@@ -10,7 +10,8 @@
 namespace orv {
 
 // Problems of the templates under `projectFolder` + "Report" (none when there is no such
-// folder). Needs a QGuiApplication (texts are measured with real fonts).
+// folder). The data set "Report" counts as supplied: report buttons always give it. Needs a
+// QGuiApplication (texts are measured with real fonts).
 QList<LoadProblem> checkReportTemplates(const QString& projectFolder);
 
 } // namespace orv

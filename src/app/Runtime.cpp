@@ -137,15 +137,15 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     QObject::connect(
         &main, &TfrmMainVelmo::runEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     installReports(main, scriptHost, cl.unattended);
+    // The route reaches the script host, which goes with this function, on every way out.
+    const auto releaseReports = qScopeGuard([] { reports::reportSession().beforePrint = {}; });
     if (Init(main, hooks) == StartupResult::Failed)
         return 1;
     if (main.isRunEnded())
         return 0; // the script's main block closed the main form
     routeEvents();
     main.show();
-    const int exitCode = app.exec();
-    reports::reportSession().beforePrint = {}; // it reaches the script host, which goes now
-    return exitCode;
+    return app.exec();
 }
 
 } // namespace orv

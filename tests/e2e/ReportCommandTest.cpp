@@ -2,12 +2,12 @@
 // the project's database (checked with pdftotext), fails with a reason and exit code 1, --check
 // lists the problems of the project's templates, and --unattended report buttons log the file
 // an export would open instead of opening it.
+#include "RuntimeProcess.h"
 #include "core/AppState.h"
 #include "db/SchemaCreation.h"
 #include "db/SqliteConnection.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,10 +22,14 @@ struct ProcessRun {
     QString out, err;
 };
 
+// Runs orvanta with `args`, offscreen, with per-user files in a folder of its own.
 ProcessRun orvanta(const QStringList& args) {
     QProcess p;
+    QTemporaryDir configHome;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVANTA_EXE), args);
     ProcessRun r;
@@ -64,7 +68,8 @@ class OrdersProject : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString src = QStringLiteral(ORV_SOURCE_DIR "/examples/orders/");
-        for (const char* f : {"forms.xml", "tables.ini", "Report/invoice.fr3", "Report/orders.fr3"})
+        for (const char* f : {"forms.xml", "tables.ini", "Script/script.pas", "logo.png",
+                              "Report/invoice.fr3", "Report/orders.fr3"})
             ASSERT_TRUE(copyFile(src + f, dir.filePath(f))) << f;
         orv::SqliteConnection db;
         ASSERT_TRUE(db.open(dir.filePath("sqlite.db"), false));
@@ -173,50 +178,36 @@ TEST_F(OrdersProject, CheckListsTheProblemsOfTheTemplates) {
 }
 
 TEST(Unattended, ReportButtonsLogWhatWouldOpen) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(writeFile(dir.filePath("tables.ini"), "[t]\n_name=TEXT\n"));
-    ASSERT_TRUE(writeFile(
-        dir.filePath("forms.xml"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main><frmMain Caption=\"E2E\" "
-        "ScriptEnabled=\"True\">"
-        "<TdbButton Name=\"btnPdf\" dbActionType=\"adbReport\" dbReportFile=\"list.fr3\" "
-        "dbReportOpenIn=\"rpoPDF\" dbSQL=\"SELECT name FROM t ORDER BY name\"/>"
-        "<TdbButton Name=\"btnPreview\" dbActionType=\"adbReport\" dbReportFile=\"list.fr3\" "
-        "dbSQL=\"SELECT name FROM t\"/></frmMain></main>\n"));
-    ASSERT_TRUE(writeFile(dir.filePath("Script/script.pas"),
-                          "procedure MainShow(Sender: TObject; Action: string);\nbegin\n"
-                          "  if Action = 'Start' then\n  begin\n    frmMain.btnPdf.Click;\n"
-                          "    frmMain.btnPreview.Click;\n  end;\nend;\n\n"
-                          "begin\n  frmMain.dbOnShow := 'MainShow';\nend.\n"));
-    ASSERT_TRUE(writeFile(dir.filePath("Report/list.fr3"),
-                          "<?xml version=\"1.0\"?>\n<TfrxReport><TfrxReportPage Name=\"P\">"
-                          "<TfrxMasterData Name=\"MD\" Top=\"10\" Height=\"20\" Width=\"600\" "
-                          "DataSetName=\"Report\"><TfrxMemoView Name=\"M\" Width=\"300\" "
-                          "Height=\"18\" Text=\"Name [Report.&#34;name&#34;]\"/></TfrxMasterData>"
-                          "</TfrxReportPage></TfrxReport>\n"));
+    orv::e2e::ProjectFolder dir;
+    dir.write("tables.ini", "[t]\n_name=TEXT\n");
+    dir.write("forms.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main><frmMain Caption=\"E2E\" "
+              "ScriptEnabled=\"True\">"
+              "<TdbButton Name=\"btnPdf\" dbActionType=\"adbReport\" dbReportFile=\"list.fr3\" "
+              "dbReportOpenIn=\"rpoPDF\" dbSQL=\"SELECT name FROM t ORDER BY name\"/>"
+              "<TdbButton Name=\"btnPreview\" dbActionType=\"adbReport\" dbReportFile=\"list.fr3\" "
+              "dbSQL=\"SELECT name FROM t\"/></frmMain></main>\n");
+    // The clicks run when the main form is first shown; closing it then ends the run.
+    dir.write("Script/script.pas",
+              "procedure MainShow(Sender: TObject; Action: string);\nbegin\n"
+              "  if Action = 'Start' then\n  begin\n    frmMain.btnPdf.Click;\n"
+              "    frmMain.btnPreview.Click;\n    frmMain.Close;\n  end;\nend;\n\n"
+              "begin\n  frmMain.dbOnShow := 'MainShow';\nend.\n");
+    dir.write("Report/list.fr3",
+              "<?xml version=\"1.0\"?>\n<TfrxReport><TfrxReportPage Name=\"P\">"
+              "<TfrxMasterData Name=\"MD\" Top=\"10\" Height=\"20\" Width=\"600\" "
+              "DataSetName=\"Report\"><TfrxMemoView Name=\"M\" Width=\"300\" "
+              "Height=\"18\" Text=\"Name [Report.&#34;name&#34;]\"/></TfrxMasterData>"
+              "</TfrxReportPage></TfrxReport>\n");
     {
         orv::SqliteConnection db;
-        ASSERT_TRUE(db.open(dir.filePath("sqlite.db"), false));
+        ASSERT_TRUE(db.open(dir.path("sqlite.db"), false));
         ASSERT_TRUE(db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
         ASSERT_TRUE(db.execute("INSERT INTO t (name) VALUES ('Zoe'), ('Al')"));
     }
-    // The run goes on after the clicks (its window is open): read until both lines are there.
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(ORVANTA_EXE), {"--project", dir.path(), "--unattended"});
-    ASSERT_TRUE(app.waitForStarted(30000));
-    ProcessRun r;
-    QElapsedTimer waited;
-    waited.start();
-    while (!r.err.contains("[preview]") && waited.elapsed() < 60000 &&
-           app.state() == QProcess::Running) {
-        app.waitForReadyRead(1000);
-        r.err += QString::fromUtf8(app.readAllStandardError());
-    }
-    app.kill();
-    app.waitForFinished(10000);
+    const orv::e2e::RunResult r = dir.run();
+    ASSERT_TRUE(r.finished) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QRegularExpressionMatch open =
         QRegularExpression("\\[open\\] (\\S+/tmp\\w+\\.pdf)\\n").match(r.err);
     ASSERT_TRUE(open.hasMatch()) << r.err.toStdString();

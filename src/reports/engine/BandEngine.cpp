@@ -863,10 +863,12 @@ PrepareResult prepareReport(const Report& report, ReportDataProvider& data,
     return engine.run();
 }
 
-QList<ReportProblem> checkReport(const Report& report) {
+QList<ReportProblem> checkReport(const Report& report, const QStringList& suppliedDataSets) {
     std::unique_ptr<ReportObject> copy = report.clone();
-    SimpleDataProvider none;
-    BandEngine engine(*static_cast<Report*>(copy.get()), none, PrepareOptions{});
+    SimpleDataProvider supplied;
+    for (const QString& name : suppliedDataSets)
+        supplied.add(std::make_unique<MemoryDataSet>(name, QStringList()));
+    BandEngine engine(*static_cast<Report*>(copy.get()), supplied, PrepareOptions{});
     return engine.check();
 }
 

@@ -62,6 +62,8 @@ PrepareResult prepareReport(const Report& report, ReportDataProvider& data,
 
 // Compiles the template's script and every expression without preparing anything (orvanta
 // --check): the problems found, errors and warnings, with their lines where known.
-QList<ReportProblem> checkReport(const Report& report);
+// `suppliedDataSets` names the data sets a run supplies (the runtime's "Report"): bands over
+// them are not reported as having no data set.
+QList<ReportProblem> checkReport(const Report& report, const QStringList& suppliedDataSets = {});
 
 } // namespace orv::reports

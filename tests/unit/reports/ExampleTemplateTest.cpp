@@ -77,8 +77,7 @@ TEST(ExampleTemplate, OrdersListPreparesFromThePrintButtonsQuery) {
     request.sortField = button.value(QStringLiteral("dbSortField")).toString();
     const FormatSettings formats =
         FormatSettings::forLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    const ReportQueryStatement query =
-        buildReportQuery(request, SqlDialect::sqlite(), formats);
+    const ReportQueryStatement query = buildReportQuery(request, SqlDialect::sqlite(), formats);
     ASSERT_FALSE(query.sql.isEmpty());
     QString error;
     std::unique_ptr<MemoryDataSet> rows =

@@ -103,6 +103,15 @@ TEST(ReportRun, CheckCompilesWithoutRunningAndPlacesScriptErrorsInTheFile) {
     for (const ReportProblem& p : checkReport(*good))
         EXPECT_FALSE(p.isError) << p.message.toStdString();
     EXPECT_TRUE(dialogs->records.isEmpty()); // nothing ran
+    // A band over a data set the run does not supply is reported; over a supplied one not.
+    auto bandWarnings = [&](const QStringList& supplied) {
+        int n = 0;
+        for (const ReportProblem& p : checkReport(*good, supplied))
+            n += p.message.contains("no data set \"Report\"") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(bandWarnings({}), 1);
+    EXPECT_EQ(bandWarnings({"Report"}), 0);
     auto bad = listReport("begin&#13;&#10;  x := ;&#13;&#10;end.");
     const QList<ReportProblem> problems = checkReport(*bad);
     ASSERT_FALSE(problems.isEmpty());
