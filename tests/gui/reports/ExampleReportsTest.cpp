@@ -1,9 +1,12 @@
-// The orders example's report buttons on SQLite and on the MariaDB test server: the order list
+// The examples' report buttons on SQLite and on the MariaDB test server. Orders: the order list
 // of the search (preview and PDF) and the invoice of the order shown (preview and PDF, lines,
-// total and the total in words).
+// total and the total in words). Address book: the contacts the search finds, with the search
+// shown in the title, in preview and as PDF.
 #include "ProjectHarness.h"
 #include "QtPrinters.h"
 #include "ReportTestSupport.h"
+#include "controls/TdbCheckBox.h"
+#include "controls/TdbEdit.h"
 #include "controls/pictures/DesktopLauncher.h"
 #include "core/ScriptedDialogs.h"
 
@@ -16,20 +19,21 @@ using namespace orv::test;
 
 namespace {
 
-QByteArray exampleFile(const QString& name) {
-    QFile f(QStringLiteral(ORV_SOURCE_DIR "/examples/orders/") + name);
+QByteArray exampleFile(const QString& name, const QString& example = QStringLiteral("orders")) {
+    QFile f(QStringLiteral(ORV_SOURCE_DIR "/examples/") + example + u'/' + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray exampleForms() {
-    const QByteArray all = exampleFile("forms.xml");
+// The forms of an example's forms.xml, without the enclosing <main> element.
+QByteArray exampleForms(const QString& example = QStringLiteral("orders")) {
+    const QByteArray all = exampleFile("forms.xml", example);
     const int from = all.indexOf("<main>") + 6;
     return all.mid(from, all.lastIndexOf("</main>") - from);
 }
 
-class OrdersReports : public ::testing::TestWithParam<Engine> {};
+class ExampleReports : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(OrdersReports, ListAndInvoiceInPreviewAndPdf) {
+TEST_P(ExampleReports, OrdersListAndInvoiceInPreviewAndPdf) {
     PinnedFormats formats;
     RecordedOutputs outputs;
     ScopedScriptedDialogs dialogs;
@@ -99,7 +103,61 @@ TEST_P(OrdersReports, ListAndInvoiceInPreviewAndPdf) {
         QFile::remove(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OrdersReports, ::testing::Values(Engine::Sqlite, Engine::MySql),
+TEST_P(ExampleReports, AddressBookListShowsTheSearchInPreviewAndPdf) {
+    const QString example = QStringLiteral("addressbook");
+    PinnedFormats formats;
+    RecordedOutputs outputs;
+    ScopedScriptedDialogs dialogs;
+    ProjectHarness p(exampleForms(example), exampleFile("tables.ini", example), GetParam());
+    if (p.skipped)
+        GTEST_SKIP() << p.error.toStdString();
+    ASSERT_TRUE(p.ok()) << p.error.toStdString();
+    recordActions().runReport = reports::runReportRequest;
+    writeTemplate(p.projectFolder(), "contacts.fr3",
+                  exampleFile(QStringLiteral("Report/contacts.fr3"), example));
+    for (const char* sql : {
+             "INSERT INTO groups (id, name) VALUES (1, 'Family'), (2, 'Work')",
+             "INSERT INTO contacts (id, last_name, first_name, id_groups, phone, email, favorite) "
+             "VALUES (1, 'O''Hara', 'Ann', 1, '555-123', 'ann@example.org', 1), "
+             "(2, 'Olsen', 'Bo', 2, '555-777', 'bo@example.org', 0), "
+             "(3, 'Otis', 'Cy', 2, '555-999', 'cy@example.org', 1), "
+             "(4, 'Brown', 'Di', 1, '555-000', 'di@example.org', 1)",
+         })
+        ASSERT_TRUE(p.db().execute(QString::fromUtf8(sql))) << p.db().lastError().toStdString();
+    std::vector<QString> opened;
+    ScopedDesktopLauncher launcher(DesktopLauncher{[&](const QString& path) {
+                                                       opened.push_back(path);
+                                                       return true;
+                                                   },
+                                                   {},
+                                                   {}});
+
+    // Favourites whose name starts with O: Ann O'Hara and Cy Otis, not Bo Olsen or Di Brown.
+    p.control<TdbEdit>("frmMain", "edSearchName")->setText("O");
+    p.control<TdbCheckBox>("frmMain", "chkFavorites")->setCheckState(Qt::Checked);
+    p.click("frmMain", "btnPrint");
+    ASSERT_EQ(outputs.runs.size(), 1u) << dialogs->records.value(0).text.toStdString();
+    const QString list = outputs.runs[0].text;
+    for (const char* expected :
+         {"Name: O...", "Group: all", "Favourites only: Yes",
+          "O'Hara Ann|555-123|ann@example.org|Family", "Otis Cy|555-999|cy@example.org|Work",
+          "2 contact(s)", "Page 1 of 1"})
+        EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << list.toStdString();
+    EXPECT_FALSE(list.contains("Olsen"));
+    EXPECT_FALSE(list.contains("Brown"));
+    EXPECT_LT(list.indexOf("O'Hara"), list.indexOf("Otis")); // sorted by last name
+
+    p.click("frmMain", "btnPdf");
+    ASSERT_EQ(opened.size(), 1u) << dialogs->records.value(0).text.toStdString();
+    const QString pdf = pdfText(opened[0]);
+    EXPECT_TRUE(pdf.contains("Address book")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("Otis Cy"));
+    EXPECT_FALSE(pdf.contains("Olsen"));
+    QFile::remove(opened[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExampleReports, ::testing::Values(Engine::Sqlite, Engine::MySql),
                          [](const auto& info) {
                              return info.param == Engine::MySql ? "MySql" : "Sqlite";
                          });
