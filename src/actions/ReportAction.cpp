@@ -105,9 +105,9 @@ void showRejections(TAForm& f, const QList<SearchRejection>& rejections) {
 
 } // namespace
 
-// Saving the form's record first, so the report can refer to it. The save button's one-click
-// switches are put back afterwards even when the save stopped early, so a later save by the
-// user behaves as usual.
+// Saving the form's record first, so the report can refer to it. The save button's two
+// switches are set for this one click and put back as they were afterwards, even when the save
+// stopped early, so a later save by the user behaves as the form says.
 void RecordActions::storeBeforeReport(TdbButton& b, TAForm& f) {
     if (&f == TAForm::mainForm())
         return;
@@ -125,13 +125,15 @@ void RecordActions::storeBeforeReport(TdbButton& b, TAForm& f) {
     if (!save)
         return;
     QPointer<TdbButton> guard(save);
+    const bool closeForm = save->dbDoCloseForm();
+    const bool keepId = save->dbDontResetID();
     save->setdbDoCloseForm(false);
     save->setdbDontResetID(true);
     OnButtonClick(save);
     if (!guard)
         return;
-    save->setdbDoCloseForm(true);
-    save->setdbDontResetID(false);
+    save->setdbDoCloseForm(closeForm);
+    save->setdbDontResetID(keepId);
     const qint64 id = save->dbGeneralTableId();
     b.setdbGeneralTableId(static_cast<int>(id));
     FillForm2(id, &f, save->dbGeneralTable());

@@ -153,9 +153,14 @@ TEST_P(ReportButtons, ReportOnANewRecordStoresItFirst) {
     EXPECT_FALSE(save->dbDontResetID());
     ASSERT_EQ(outputs.runs.size(), 1u);
     EXPECT_EQ(outputs.runs[0].text, "Card|Name Zed");
-    // A second click updates the same record instead of adding one.
+    // A second click updates the same record instead of adding one; the save button's own
+    // switches come back as they were, whatever they were.
+    save->setdbDoCloseForm(false);
+    save->setdbDontResetID(true);
     p->click("frmCustomer", "btnCard");
     EXPECT_EQ(p->count("customers"), 4);
+    EXPECT_FALSE(save->dbDoCloseForm());
+    EXPECT_TRUE(save->dbDontResetID());
 }
 
 TEST_P(ReportButtons, ARecordThatCannotBeStoredStillRunsTheReportWithoutAnId) {
