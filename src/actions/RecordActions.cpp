@@ -264,11 +264,6 @@ bool RecordActions::doCloseForm(TdbButton&, TAForm& f) {
     return true;
 }
 
-bool RecordActions::doReport(TdbButton& b, TAForm& f) {
-    // The report layer decides which parent record it needs (StoreParentFirst).
-    return !runReport || runReport(b, f);
-}
-
 // A grid is refreshed with its own SQL when it has one and does not search by itself, else
 // with its search query.
 static void refreshGrid(TdbStringGridEx& grid) {

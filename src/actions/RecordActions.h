@@ -18,6 +18,7 @@
 // grids.
 #pragma once
 
+#include "actions/ReportRequest.h"
 #include "query/SaveRecordBuilder.h"
 
 #include <QList>
@@ -51,8 +52,11 @@ public:
     std::function<void(TAForm& form)> showModal;
     // Points the "required field" balloon at a control (brings its tab sheet to front).
     std::function<void(QWidget* control, const QString& text)> showBalloonHint;
-    // adbReport and adbReportNoSQL (after the parent record was stored); false stops the click.
-    std::function<bool(TdbButton& button, TAForm& form)> runReport;
+    // The output of adbReport and adbReportNoSQL, after the record was stored and the report's
+    // rows were opened (ReportAction.cpp): load the template, prepare it and send it where
+    // dbReportOpenIn says. False stops the click. Empty: the report layer is not there, and
+    // the click says so.
+    std::function<bool(const ReportRequest& request)> runReport;
     // adbGridToExcel; false stops the click.
     std::function<bool(TdbButton& button, TAForm& form)> exportGridToExcel;
     // Maps (until the map control saves itself): the coordinate and marker columns of a map
@@ -146,6 +150,9 @@ private:
     bool doNewRecord(TdbButton& b, TAForm& f);
     bool doDelete(TdbButton& b, TAForm& f);
     bool doReport(TdbButton& b, TAForm& f);
+    void storeBeforeReport(TdbButton& b, TAForm& f);
+    QString adbReportSelect(TdbButton& b, TAForm& f, bool* stop);
+    QString adbReportNoSqlSelect(TdbButton& b, TAForm& f);
 
     QList<TAForm*> allForms() const;
     void refreshAfterChild(TAForm& f, const QString& table, TdbButton* parentSource);

@@ -9,6 +9,7 @@
 #include "controls/TdbMemo.h"
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbStringGridEx.h"
+#include "controls/TdbTreeView.h"
 #include "core/rtl/RtlDateTime.h"
 #include "core/rtl/RtlNumbers.h"
 #include "db/Schema.h"
@@ -122,6 +123,55 @@ QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>
         }
     }
     return values;
+}
+
+ReportPlaceholders reportPlaceholderValues(QWidget* form) {
+    const SqlDialect d = SqlDialect::current();
+    ReportPlaceholders out;
+    QHash<QString, QString>& values = out.values;
+    for (QWidget* w : formComponents(form)) {
+        const QString key = w->objectName().toLower();
+        if (values.contains(key))
+            continue;
+        if (auto* e = qobject_cast<TdbEdit*>(w)) {
+            const QString text = e->vclText();
+            const QString type = GetFieldType(e->dbTable(), e->dbField()).toUpper();
+            const bool integer = type == QLatin1String("INTEGER");
+            if (!text.isEmpty() &&
+                (integer || type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))) {
+                // A number goes into the statement bare, so it must be nothing but a number.
+                const QString number = QString(text).replace(u',', u'.').trimmed();
+                if (integer ? isSqlInteger(number) : isSqlDecimal(number))
+                    values.insert(key, number);
+                else
+                    out.notNumbers.append({w->objectName(), text});
+                continue;
+            }
+            // Typed text only ever reaches the statement escaped for a literal.
+            values.insert(key, d.escape(text));
+        } else if (auto* m = qobject_cast<TdbMemo*>(w)) {
+            values.insert(key, d.escape(m->toPlainText()));
+        } else if (auto* c = qobject_cast<TdbEditCount*>(w)) {
+            values.insert(key, d.escape(c->text()));
+        } else if (auto* cb = qobject_cast<TdbComboBox*>(w)) {
+            values.insert(key, QString::number(cb->dbItemID()));
+        } else if (auto* tree = qobject_cast<TdbTreeView*>(w)) {
+            values.insert(key, QString::number(treeItemId(tree)));
+        } else if (isExactly(w, "TdbStringGridEx")) {
+            values.insert(key, QString::number(static_cast<TdbStringGridEx*>(w)->dbItemID()));
+        } else if (auto* box = qobject_cast<TdbCheckBox*>(w)) {
+            values.insert(key, box->sqlValue());
+        } else if (auto* p = qobject_cast<TdbDateTimePicker*>(w)) {
+            if (!p->checked())
+                values.insert(key, QStringLiteral("NULL"));
+            else
+                values.insert(key, p->kind() == vcl::TDateTimeKind::dtkDate ? p->sqlDate()
+                                                                            : p->sqlTime());
+        } else if (auto* cal = qobject_cast<TdbMonthCalendar*>(w)) {
+            values.insert(key, cal->dbSQLDateTime());
+        }
+    }
+    return out;
 }
 
 } // namespace orv

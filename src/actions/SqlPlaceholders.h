@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -24,5 +26,17 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& val
 // of a numeric field whose text does not read as a number of that field, or does not fit it,
 // has no value; `unfit` (when given) receives the message that names it, under its key.
 QHash<QString, QString> placeholderValues(QWidget* form, QHash<QString, QString>* unfit = nullptr);
+
+// The placeholder values of a report button's SQL text (adbReport): edits of text columns,
+// memos and counters their text escaped for a literal; edits of number columns (INTEGER, REAL,
+// CURRENCY) their number, "," read as ".", pasted only when the text reads as a number (else the
+// edit is listed in `notNumbers` as name and text, and has no value); combo boxes, trees and
+// result grids their record id; check boxes 1/0/NULL; pickers NULL or their date or time
+// literal; calendars their date literal.
+struct ReportPlaceholders {
+    QHash<QString, QString> values;
+    QList<QPair<QString, QString>> notNumbers;
+};
+ReportPlaceholders reportPlaceholderValues(QWidget* form);
 
 } // namespace orv

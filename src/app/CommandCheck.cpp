@@ -1,5 +1,6 @@
 // orvanta --check: reads the project's files the way start-up does, without showing a window
 // or touching the database, and lists every problem with its place.
+#include "app/CheckReports.h"
 #include "app/Commands.h"
 #include "app/TfrmMySQLLogin.h"
 #include "app/TfrmOptionsVelmo.h"
@@ -69,15 +70,18 @@ QList<LoadProblem> checkScript(const QString& folder, TAForm& mainForm,
     return out;
 }
 
-// Problems of forms.xml first, then of tables.ini, then of the script; each file's in the
-// order of their places.
+// Problems of forms.xml first, then of tables.ini, then of the script, then of the report
+// templates; each file's in the order of their places.
 void sortProblems(QList<LoadProblem>& problems, const QString& folder) {
+    const QString reportFolder = folder + QStringLiteral("Report/");
     auto rank = [&](const QString& file) {
         if (file.endsWith(QLatin1String("forms.xml")))
             return 0;
         if (file.endsWith(QLatin1String("tables.ini")))
             return 1;
-        return file.startsWith(folder) ? 2 : 3;
+        if (file.startsWith(reportFolder))
+            return 3;
+        return file.startsWith(folder) ? 2 : 4;
     };
     std::stable_sort(problems.begin(), problems.end(),
                      [&](const LoadProblem& a, const LoadProblem& b) {
@@ -121,6 +125,7 @@ int runCheckCommand(const CommandLine& cl) {
         check::SchemaFacts::load(where.folder + QStringLiteral("tables.ini"));
     problems += schema.problems();
     problems += check::checkProjectReferences(where.folder, schema, script);
+    problems += checkReportTemplates(where.folder);
     sortProblems(problems, where.folder);
 
     int errors = 0;

@@ -13,6 +13,19 @@ bool setCommand(CommandLine& cl, Command command, const QString& option) {
     return true;
 }
 
+// --sql, --export and --out belong to --report, which needs the last two.
+void checkReportOptions(CommandLine& cl) {
+    const bool reportOptions =
+        !cl.reportSql.isEmpty() || !cl.exportFormat.isEmpty() || !cl.outFile.isEmpty();
+    if (cl.command != Command::Report) {
+        if (reportOptions)
+            cl.error = QStringLiteral("--sql, --export and --out go with --report");
+        return;
+    }
+    if (cl.exportFormat.isEmpty() || cl.outFile.isEmpty())
+        cl.error = QStringLiteral("--report needs --export FORMAT and --out FILE");
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -48,6 +61,19 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.error = QStringLiteral("--run-script needs a script file");
             else if (setCommand(cl, Command::RunScript, a))
                 cl.scriptFile = args[++i];
+        } else if (a == QLatin1String("--report")) {
+            if (!hasNext)
+                cl.error = QStringLiteral("--report needs a template file");
+            else if (setCommand(cl, Command::Report, a))
+                cl.reportFile = args[++i];
+        } else if (a == QLatin1String("--sql") || a == QLatin1String("--export") ||
+                   a == QLatin1String("--out")) {
+            if (!hasNext)
+                cl.error = QStringLiteral("%1 needs a value").arg(a);
+            else
+                (a == QLatin1String("--sql")      ? cl.reportSql
+                 : a == QLatin1String("--export") ? cl.exportFormat
+                                                  : cl.outFile) = args[++i];
         } else if (a.compare(QLatin1String("/debug"), Qt::CaseInsensitive) == 0) {
             cl.error = QStringLiteral("/debug counts only as the first argument, spelled so");
         } else if (a.startsWith(QLatin1Char('-'))) {
@@ -60,6 +86,8 @@ CommandLine parseCommandLine(const QStringList& args) {
     }
     if (cl.error.isEmpty() && !cl.openPath.isEmpty() && !cl.projectDir.isEmpty())
         cl.error = QStringLiteral("name the project either with --project or as a path, not both");
+    if (cl.error.isEmpty())
+        checkReportOptions(cl);
     return cl;
 }
 
@@ -84,6 +112,10 @@ QString usageText() {
         "                          print the CREATE TABLE statements of tables.ini and exit\n"
         "  --check                 load the project's files, print every problem, and exit\n"
         "  --run-script FILE.pas   compile and run a script's main block without a project\n"
+        "  --report NAME.fr3 [--sql \"SELECT ...\"] --export pdf --out FILE\n"
+        "                          prepare a template of the project's Report folder against its\n"
+        "                          database (the rows of --sql are the data set Report) and\n"
+        "                          write it to FILE; exit 0 on success, 1 with the reason\n"
         "  --version               print the version and exit\n"
         "  --help                  print this text and exit\n");
 }

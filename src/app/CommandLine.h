@@ -2,6 +2,7 @@
 //
 //   orvanta [/debug] [--project DIR | PATH] [--unattended] [--help] [--version]
 //           [--schema-sql [sqlite|mysql]] [--check] [--run-script FILE.pas]
+//           [--report NAME.fr3 [--sql "SELECT ..."] --export pdf --out FILE]
 //
 // "/debug" counts only as the very first argument and only spelled exactly so: the designer
 // starts the runtime that way. One argument that is not an option is a project folder or its
@@ -13,7 +14,7 @@
 
 namespace orv {
 
-enum class Command { Run, Help, Version, SchemaSql, Check, RunScript };
+enum class Command { Run, Help, Version, SchemaSql, Check, RunScript, Report };
 
 struct CommandLine {
     Command command = Command::Run;
@@ -23,6 +24,10 @@ struct CommandLine {
     QString openPath;          // a project folder or forms.xml given without --project
     QString engine = "sqlite"; // for --schema-sql
     QString scriptFile;        // for --run-script
+    QString reportFile;        // for --report: a template of Report/ (or a path)
+    QString reportSql;         // --sql: the rows of the data set Report
+    QString exportFormat;      // --export: "pdf"
+    QString outFile;           // --out
     QString error;             // non-empty: the arguments were not understood
 };
 

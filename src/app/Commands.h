@@ -9,5 +9,6 @@ namespace orv {
 int runSchemaSqlCommand(const CommandLine& cl);
 int runCheckCommand(const CommandLine& cl);
 int runScriptCommand(const CommandLine& cl);
+int runReportCommand(const CommandLine& cl);
 
 } // namespace orv

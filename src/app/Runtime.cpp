@@ -1,4 +1,5 @@
 #include "app/Runtime.h"
+#include "actions/RecordActions.h"
 #include "app/AppIcon.h"
 #include "app/StartWindow.h"
 #include "app/Startup.h"
@@ -15,7 +16,10 @@
 #include "core/settings/RecentProjects.h"
 #include "core/settings/WindowPlacements.h"
 #include "db/SqlExecution.h"
+#include "reports/preview/ReportOutput.h"
+#include "reports/run/ReportSession.h"
 #include "script/host/EventRouter.h"
+#include "script/host/ReportBeforePrint.h"
 #include "script/host/ScriptHost.h"
 
 #include <QApplication>
@@ -23,7 +27,31 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 
+#include <cstdio>
+
 namespace orv {
+
+namespace {
+
+// Report buttons and the Report designer menu reach the report layer; printed objects reach
+// the project script's frxReportBeforePrint. Headless runs never wait for a window and never
+// start another program: a file an export would open is named on standard error instead.
+void installReports(TfrmMainVelmo& main, ScriptHost& scriptHost, bool unattended) {
+    recordActions().runReport = reports::runReportRequest;
+    main.onReportDesigner = [&main] { reports::openReportDesigner(&main); };
+    reports::reportSession().beforePrint = host::reportBeforePrintRoute(scriptHost);
+    if (!unattended)
+        return;
+    reports::useHeadlessReportOutputs(stderr);
+    desktopLauncher().openPath = [](const QString& path) {
+        const QByteArray line = QStringLiteral("[open] %1\n").arg(path).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        return true;
+    };
+}
+
+} // namespace
 
 int runRuntime(QApplication& app, const CommandLine& cl) {
     const QFileInfo exe(QApplication::applicationFilePath());
@@ -124,6 +152,9 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
     // starts up or is first shown) ends the loop as soon as it begins.
     QObject::connect(
         &main, &TfrmMainVelmo::runEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    installReports(main, scriptHost, cl.unattended);
+    // The route reaches the script host, which goes with this function, on every way out.
+    const auto releaseReports = qScopeGuard([] { reports::reportSession().beforePrint = {}; });
     if (Init(main, hooks) == StartupResult::Failed)
         return 1;
     if (main.isRunEnded())

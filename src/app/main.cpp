@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
         return orv::runCheckCommand(cl);
     case orv::Command::RunScript:
         return orv::runScriptCommand(cl);
+    case orv::Command::Report:
+        return orv::runReportCommand(cl);
     case orv::Command::Run:
         break;
     }

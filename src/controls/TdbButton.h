@@ -41,6 +41,8 @@ class TdbButton : public QPushButton {
     ORV_PROP(QString, dbReportFile, QString())
     // The SQL text the last action composed or ran (search, SQL, insert); scripts read it.
     ORV_PROP(QString, dbGetSqlStatement, QString())
+    // An extra SQL condition of a report query (set by scripts; not in forms.xml).
+    ORV_PROP(QString, dbFilter, QString())
     ORV_PROP(orv::vcl::TImageAlignment, ImageAlignment, orv::vcl::TImageAlignment::iaLeft)
     ORV_PROP(QString, CommandLinkHint, QString())
     ORV_PROP(bool, WordWrap, false)

@@ -534,6 +534,10 @@ void BandEngine::finishPage() {
         cancelled_ = true;
         throw Cancelled{};
     }
+    if (opt_.pagesReady && !opt_.pagesReady(*out_, page_ + 1, finalPass_)) {
+        cancelled_ = true;
+        throw Cancelled{};
+    }
     checkCancel();
 }
 
@@ -753,15 +757,7 @@ bool BandEngine::runPass() {
     return true;
 }
 
-PrepareResult BandEngine::run() {
-    PrepareResult result;
-    for (auto& c : report_.children)
-        if (c->kind == ObjectKind::DialogPage) {
-            result.error = "the report shows a dialog page (" + c->name +
-                           "), which this runtime cannot show yet";
-            result.problems.append({c->sourceLine, result.error, true});
-            return result;
-        }
+bool BandEngine::compileAll() {
     planPages();
     ReferenceTable& refs = script_.references();
     refs.isVariable = [this](const QString& n) {
@@ -778,7 +774,24 @@ PrepareResult BandEngine::run() {
     const bool compiled = script_.compile();
     problems_ += script_.problems();
     script_.problems().clear();
-    if (!compiled) {
+    return compiled;
+}
+
+QList<ReportProblem> BandEngine::check() {
+    compileAll();
+    return problems_;
+}
+
+PrepareResult BandEngine::run() {
+    PrepareResult result;
+    for (auto& c : report_.children)
+        if (c->kind == ObjectKind::DialogPage) {
+            result.error = "the report shows a dialog page (" + c->name +
+                           "), which this runtime cannot show yet";
+            result.problems.append({c->sourceLine, result.error, true});
+            return result;
+        }
+    if (!compileAll()) {
         result.problems = problems_;
         result.error = problems_.isEmpty() ? QStringLiteral("the report script does not compile")
                                            : problems_.last().message;
@@ -817,6 +830,13 @@ PrepareResult BandEngine::run() {
         if (cancelled_) {
             result.problems = problems_;
             result.error = QStringLiteral("preparation was cancelled");
+            // The pages finished so far stay readable (a preview keeps showing them); those
+            // of a first pass are not the report's pages.
+            if (finalPass_) {
+                if (pageOpen_ && !out_->pages.empty())
+                    out_->pages.pop_back(); // unfinished
+                result.report = std::move(out_);
+            }
             return result;
         }
     } catch (const Failed&) {
@@ -841,6 +861,15 @@ PrepareResult prepareReport(const Report& report, ReportDataProvider& data,
     auto* run = static_cast<Report*>(copy.get());
     BandEngine engine(*run, data, options);
     return engine.run();
+}
+
+QList<ReportProblem> checkReport(const Report& report, const QStringList& suppliedDataSets) {
+    std::unique_ptr<ReportObject> copy = report.clone();
+    SimpleDataProvider supplied;
+    for (const QString& name : suppliedDataSets)
+        supplied.add(std::make_unique<MemoryDataSet>(name, QStringList()));
+    BandEngine engine(*static_cast<Report*>(copy.get()), supplied, PrepareOptions{});
+    return engine.check();
 }
 
 } // namespace orv::reports

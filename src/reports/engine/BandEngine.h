@@ -88,6 +88,9 @@ class BandEngine : public EngineApi {
 public:
     BandEngine(Report& report, ReportDataProvider& data, const PrepareOptions& options);
     PrepareResult run();
+    // Reads the template's bands and compiles its script and expressions without running
+    // anything: every problem found, with its line where the template gives one.
+    QList<ReportProblem> check();
 
     // EngineApi
     bool finalPass() const override { return finalPass_; }
@@ -134,6 +137,7 @@ private:
     ReportDataSet* resolveData(const QString& name);
     // run
     bool runPass();
+    bool compileAll();
     void runDesignPage(PagePlan& plan, bool continuePrevious);
     void runPageBody(PagePlan& plan);
     void printDataNode(DataNode& node);

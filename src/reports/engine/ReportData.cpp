@@ -57,6 +57,12 @@ std::unique_ptr<MemoryDataSet> loadQuery(Connection& connection, const QString& 
             *error = connection.lastError();
         return nullptr;
     }
+    return readResultSet(*rs, dataSetName, error);
+}
+
+std::unique_ptr<MemoryDataSet> readResultSet(ResultSet& result, const QString& dataSetName,
+                                             QString* error) {
+    ResultSet* rs = &result;
     std::unique_ptr<MemoryDataSet> ds;
     std::vector<FieldKind> kinds(size_t(rs->columnCount()), FieldKind::Other);
     std::vector<std::vector<Value>> rows;

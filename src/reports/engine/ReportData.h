@@ -14,7 +14,8 @@
 
 namespace orv {
 class Connection;
-}
+class ResultSet;
+} // namespace orv
 
 namespace orv::reports {
 
@@ -70,6 +71,9 @@ private:
 // nullptr with `error` set when the query fails.
 std::unique_ptr<MemoryDataSet> loadQuery(Connection& connection, const QString& sql,
                                          const QString& dataSetName, QString* error);
+// Reads the rest of `result` (a cursor not yet stepped) the same way.
+std::unique_ptr<MemoryDataSet> readResultSet(ResultSet& result, const QString& dataSetName,
+                                             QString* error);
 
 class ReportDataProvider {
 public:

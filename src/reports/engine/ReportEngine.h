@@ -36,6 +36,11 @@ struct PrepareOptions {
     // The connection SQLExecute runs on; nullptr: SQLExecute gives an empty value.
     Connection* connection = nullptr;
     std::function<bool(int preparedPages)> progress;
+    // Called after every finished page of every pass with the pages made so far (a two-pass
+    // report starts again from page 1 in its final pass; `sofar` is then a new object). The
+    // pages stay valid until the next call or the end of preparation. False stops the run
+    // like `cancel`. Lets a preview show the first pages while the rest is prepared.
+    std::function<bool(const PreparedReport& sofar, int finishedPages, bool finalPass)> pagesReady;
     const std::atomic<bool>* cancel = nullptr;
     // Called with each object before it is printed (the runtime routes it to the project
     // script's frxReportBeforePrint).
@@ -44,8 +49,9 @@ struct PrepareOptions {
 };
 
 struct PrepareResult {
-    std::unique_ptr<PreparedReport> report; // set when ok
-    QList<ReportProblem> problems;          // warnings, and the error when !ok
+    // Set when ok; after a cancel in the final pass, the pages finished before it.
+    std::unique_ptr<PreparedReport> report;
+    QList<ReportProblem> problems; // warnings, and the error when !ok
     bool ok = false;
     bool cancelled = false;
     QString error; // why preparation failed
@@ -53,5 +59,11 @@ struct PrepareResult {
 
 PrepareResult prepareReport(const Report& report, ReportDataProvider& data,
                             const PrepareOptions& options = {});
+
+// Compiles the template's script and every expression without preparing anything (orvanta
+// --check): the problems found, errors and warnings, with their lines where known.
+// `suppliedDataSets` names the data sets a run supplies (the runtime's "Report"): bands over
+// them are not reported as having no data set.
+QList<ReportProblem> checkReport(const Report& report, const QStringList& suppliedDataSets = {});
 
 } // namespace orv::reports

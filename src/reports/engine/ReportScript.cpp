@@ -219,7 +219,8 @@ bool ReportScript::compile() {
         if (err.line == d->main.line && col > int(d->main.col + generated.size()))
             col -= int(generated.size());
         col = d->script.originalColumn(err.line, col);
-        problems_.append({err.line,
+        // The problem's place in the file is the report element that holds the script.
+        problems_.append({report_.sourceLine,
                           QStringLiteral("report script, line %1, column %2: %3")
                               .arg(err.line)
                               .arg(col)
@@ -236,7 +237,7 @@ bool ReportScript::runMainBlock() {
     if (!d->program->run()) {
         const ScriptError& e = d->program->lastError();
         lastError_ = QStringLiteral("report script, line %1: %2").arg(e.line).arg(e.message);
-        problems_.append({e.line, lastError_, true});
+        problems_.append({report_.sourceLine, lastError_, true});
         return false;
     }
     return true;

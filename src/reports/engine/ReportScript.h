@@ -19,6 +19,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 namespace orv::reports {
@@ -113,6 +114,22 @@ private:
     bool failed_ = false;
     QString lastError_;
 };
+
+// What the component classes need from their host: the script value of an object (for
+// Parent and objects a script creates), a memo's value, and the name of the font class (a
+// registry whose own TFont means something else takes another name).
+struct ReportObjectClassOptions {
+    std::function<Value(ReportObject*)> wrap;
+    std::function<Value(const MemoView*)> memoValue; // empty: a memo's value is its text
+    QString fontClass = QStringLiteral("TFont");
+    bool dataSets = true; // also TfrxDataSet
+};
+
+// Registers the report component classes (TfrxComponent, the views and bands with their fonts,
+// frames and pictures) into `registry`: the report script's and the project script's own, which
+// receives report objects in frxReportBeforePrint.
+void installReportObjectClasses(script::ScriptRegistry& registry,
+                                const ReportObjectClassOptions& options);
 
 // Registers the report classes, Engine, Report, the components and the report functions into
 // `registry` for one run. Objects created by a script are added to their owner. The result

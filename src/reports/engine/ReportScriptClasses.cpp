@@ -87,8 +87,34 @@ struct RunState {
     QHash<QString, Value> globals;
 };
 
-void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& engine) {
-    ScriptClass& font = r.addClass("TFont", "TObject");
+void addDataSetClass(ScriptRegistry& r) {
+    ScriptClass& ds = r.addClass("TfrxDataSet", "TObject");
+    ds.property("RecordCount", "Integer",
+                [](NativeCall& c) { return integer(c.instance<ReportDataSet>()->recordCount()); });
+    ds.property("RecNo", "Integer",
+                [](NativeCall& c) { return integer(c.instance<ReportDataSet>()->recNo()); });
+    ds.method("function Eof: Boolean",
+              [](NativeCall& c) { return boolean(c.instance<ReportDataSet>()->eof()); });
+    ds.method("procedure First", [](NativeCall& c) {
+        c.instance<ReportDataSet>()->first();
+        return Value();
+    });
+    ds.method("procedure Next", [](NativeCall& c) {
+        c.instance<ReportDataSet>()->next();
+        return Value();
+    });
+    ds.method("function Value(const Field: String): Variant", [](NativeCall& c) {
+        ReportDataSet* d = c.instance<ReportDataSet>();
+        return d->value(d->fieldIndex(toString(c.arg(0))));
+    });
+}
+
+} // namespace
+
+void installReportObjectClasses(ScriptRegistry& r, const ReportObjectClassOptions& o) {
+    const auto wrap = o.wrap;
+    const QString fontClass = o.fontClass;
+    ScriptClass& font = r.addClass(fontClass, "TObject");
     field<ReportFont>(font, "Name", "String", &ReportFont::name);
     field<ReportFont>(font, "Height", "Integer", &ReportFont::height);
     field<ReportFont>(font, "Color", "Integer", &ReportFont::color);
@@ -122,25 +148,8 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
         return Value();
     });
 
-    ScriptClass& ds = r.addClass("TfrxDataSet", "TObject");
-    ds.property("RecordCount", "Integer",
-                [](NativeCall& c) { return integer(c.instance<ReportDataSet>()->recordCount()); });
-    ds.property("RecNo", "Integer",
-                [](NativeCall& c) { return integer(c.instance<ReportDataSet>()->recNo()); });
-    ds.method("function Eof: Boolean",
-              [](NativeCall& c) { return boolean(c.instance<ReportDataSet>()->eof()); });
-    ds.method("procedure First", [](NativeCall& c) {
-        c.instance<ReportDataSet>()->first();
-        return Value();
-    });
-    ds.method("procedure Next", [](NativeCall& c) {
-        c.instance<ReportDataSet>()->next();
-        return Value();
-    });
-    ds.method("function Value(const Field: String): Variant", [](NativeCall& c) {
-        ReportDataSet* d = c.instance<ReportDataSet>();
-        return d->value(d->fieldIndex(toString(c.arg(0))));
-    });
+    if (o.dataSets)
+        addDataSetClass(r);
 
     ScriptClass& comp = r.addClass("TfrxComponent", "TObject");
     field<ReportObject>(comp, "Name", "String", &ReportObject::name);
@@ -148,9 +157,8 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     field<ReportObject>(comp, "Top", "Extended", &ReportObject::top);
     field<ReportObject>(comp, "Width", "Extended", &ReportObject::width);
     field<ReportObject>(comp, "Height", "Extended", &ReportObject::height);
-    comp.property("Parent", "TfrxComponent", [&script](NativeCall& c) {
-        return script.wrap(c.instance<ReportObject>()->parent);
-    });
+    comp.property("Parent", "TfrxComponent",
+                  [wrap](NativeCall& c) { return wrap(c.instance<ReportObject>()->parent); });
     comp.method("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)", [](NativeCall& c) {
         ReportObject* o = c.instance<ReportObject>();
         o->left = toFloat(c.arg(0));
@@ -168,8 +176,8 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     field<ReportComponent>(rc, "DataSetName", "String", &ReportComponent::dataSetName);
     field<ReportComponent>(rc, "TagStr", "String", &ReportComponent::tagStr);
     field<ReportComponent>(rc, "URL", "String", &ReportComponent::url);
-    rc.property("Font", "TFont", [&r](NativeCall& c) {
-        return r.findClass("TFont")->wrap(&c.instance<ReportComponent>()->font, nullptr, false);
+    rc.property("Font", fontClass, [&r, fontClass](NativeCall& c) {
+        return r.findClass(fontClass)->wrap(&c.instance<ReportComponent>()->font, nullptr, false);
     });
     rc.property("Frame", "TfrxFrame", [&r](NativeCall& c) {
         return r.findClass("TfrxFrame")
@@ -191,8 +199,11 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
             c.instance<MemoView>()->text = t;
             return Value();
         });
-    memo.property("Value", "Variant",
-                  [&engine](NativeCall& c) { return engine.memoValue(c.instance<MemoView>()); });
+    const auto memoValue = o.memoValue;
+    memo.property("Value", "Variant", [memoValue](NativeCall& c) {
+        const MemoView* m = c.instance<MemoView>();
+        return memoValue ? memoValue(m) : str(m->text);
+    });
     field<MemoView>(memo, "HAlign", "Integer", &MemoView::hAlign);
     field<MemoView>(memo, "VAlign", "Integer", &MemoView::vAlign);
     field<MemoView>(memo, "WordWrap", "Boolean", &MemoView::wordWrap);
@@ -217,13 +228,13 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     ScriptClass& shape = r.addClass("TfrxShapeView", "TfrxView");
     field<ShapeView>(shape, "Shape", "Integer", &ShapeView::shape);
     field<ShapeView>(shape, "Curve", "Integer", &ShapeView::curve);
-    shape.constructor("constructor Create(AOwner: TfrxComponent)", [&script](NativeCall& c) {
+    shape.constructor("constructor Create(AOwner: TfrxComponent)", [wrap](NativeCall& c) {
         auto* owner = static_cast<ReportObject*>(toObject(c.arg(0)) ? toObject(c.arg(0))->instance()
                                                                     : nullptr);
         auto obj = std::make_unique<ShapeView>(QStringLiteral("TfrxShapeView"));
         if (!owner)
             throw ScriptException("EInvalidOperation", "A report object needs an owner");
-        return script.wrap(owner->addChild(std::move(obj)));
+        return wrap(owner->addChild(std::move(obj)));
     });
     ScriptClass& grad = r.addClass("TfrxGradientView", "TfrxView");
     field<GradientView>(grad, "BeginColor", "Integer", &GradientView::beginColor);
@@ -242,6 +253,32 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     }
     r.addClass("TfrxRichView", "TfrxView");
     r.addClass("TfrxSubreport", "TfrxView");
+
+    ScriptClass& band = r.addClass("TfrxBand", "TfrxReportComponent");
+    field<Band>(band, "Stretched", "Boolean", &Band::stretched);
+    field<Band>(band, "StartNewPage", "Boolean", &Band::startNewPage);
+    field<Band>(band, "AllowSplit", "Boolean", &Band::allowSplit);
+    field<Band>(band, "KeepTogether", "Boolean", &Band::keepTogether);
+    field<Band>(band, "Condition", "String", &Band::condition);
+    field<Band>(band, "RowCount", "Integer", &Band::rowCount);
+    r.addClass("TfrxDataBand", "TfrxBand");
+    for (const char* n : {"TfrxMasterData", "TfrxDetailData", "TfrxSubdetailData", "TfrxDataBand4",
+                          "TfrxDataBand5", "TfrxDataBand6"})
+        r.addClass(n, "TfrxDataBand");
+    for (const char* n :
+         {"TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter", "TfrxHeader",
+          "TfrxFooter", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxColumnHeader",
+          "TfrxColumnFooter", "TfrxChild", "TfrxOverlay"})
+        r.addClass(n, "TfrxBand");
+}
+
+namespace {
+
+void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& engine) {
+    ReportObjectClassOptions o;
+    o.wrap = [&script](ReportObject* obj) { return script.wrap(obj); };
+    o.memoValue = [&engine](const MemoView* m) { return engine.memoValue(m); };
+    installReportObjectClasses(r, o);
 }
 
 void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
@@ -313,25 +350,10 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
 
 void addBandsAndPages(ScriptRegistry& r, EngineApi& engine) {
     ScriptClass& band = r.addClass("TfrxBand", "TfrxReportComponent");
-    field<Band>(band, "Stretched", "Boolean", &Band::stretched);
-    field<Band>(band, "StartNewPage", "Boolean", &Band::startNewPage);
-    field<Band>(band, "AllowSplit", "Boolean", &Band::allowSplit);
-    field<Band>(band, "KeepTogether", "Boolean", &Band::keepTogether);
-    field<Band>(band, "Condition", "String", &Band::condition);
-    field<Band>(band, "RowCount", "Integer", &Band::rowCount);
     band.property("DataSet", "TfrxDataSet", [&r, &engine](NativeCall& c) {
         ReportDataSet* ds = engine.bandData(c.instance<Band>());
         return ds ? r.findClass("TfrxDataSet")->wrap(ds, nullptr, false) : Value::nil();
     });
-    r.addClass("TfrxDataBand", "TfrxBand");
-    for (const char* n : {"TfrxMasterData", "TfrxDetailData", "TfrxSubdetailData", "TfrxDataBand4",
-                          "TfrxDataBand5", "TfrxDataBand6"})
-        r.addClass(n, "TfrxDataBand");
-    for (const char* n :
-         {"TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter", "TfrxHeader",
-          "TfrxFooter", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxColumnHeader",
-          "TfrxColumnFooter", "TfrxChild", "TfrxOverlay"})
-        r.addClass(n, "TfrxBand");
     r.addClass("TfrxPage", "TfrxReportComponent");
     r.addClass("TfrxReportPage", "TfrxPage");
     r.addClass("TfrxDMPPage", "TfrxReportPage");

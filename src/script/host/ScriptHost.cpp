@@ -1,4 +1,5 @@
 #include "script/host/ScriptHost.h"
+#include "script/host/ReportBeforePrint.h"
 
 #include "core/AppState.h"
 #include "core/DesignerLink.h"
@@ -55,6 +56,7 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
     installStandardLibrary();
     host::registerHostClasses(binding_);
     installScriptApi(registry_);
+    host::registerReportObjectClasses(registry_);
     // Widgets the API hands out (Screen.Forms[i]) keep their form's own class and components.
     setScriptApiObjectWrapper([this](QObject* object) { return binding_.wrap(object); });
     host::registerMediaPlayerClass(binding_);

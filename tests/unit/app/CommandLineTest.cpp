@@ -86,3 +86,24 @@ TEST(CommandLine, ManualPageAndReadmeListEveryOptionOfTheHelp) {
     }
     EXPECT_GE(count, 8);
 }
+
+TEST(CommandLine, ReportTakesItsTemplateQueryFormatAndFile) {
+    const CommandLine cl = parseCommandLine({"--project", "/p", "--report", "inv.fr3", "--sql",
+                                             "SELECT 1", "--export", "pdf", "--out", "/tmp/x.pdf"});
+    ASSERT_TRUE(cl.error.isEmpty()) << qPrintable(cl.error);
+    EXPECT_EQ(cl.command, Command::Report);
+    EXPECT_EQ(cl.reportFile, "inv.fr3");
+    EXPECT_EQ(cl.reportSql, "SELECT 1");
+    EXPECT_EQ(cl.exportFormat, "pdf");
+    EXPECT_EQ(cl.outFile, "/tmp/x.pdf");
+    const QStringList wrong[] = {
+        {"--report", "a.fr3", "--export", "pdf"},                          // no --out
+        {"--report", "a.fr3", "--out", "x.pdf"},                           // no --export
+        {"--report"},                                                      // no template
+        {"--out", "x.pdf"},                                                // without --report
+        {"--report", "a.fr3", "--export", "pdf", "--out", "x", "--check"}, // two commands
+        {"--report", "a.fr3", "--export", "pdf", "--sql"},                 // --sql without its text
+    };
+    for (const QStringList& args : wrong)
+        EXPECT_FALSE(parseCommandLine(args).error.isEmpty()) << qPrintable(args.join(' '));
+}

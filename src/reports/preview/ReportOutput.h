@@ -1,0 +1,63 @@
+// The outputs of a report run: what happens after a report button composed its data (the
+// runReport hook of the record actions), the Report designer menu, and previewing a template
+// from the template list.
+//
+// Targets of dbReportOpenIn: rpoPreview opens the preview window; rpoPrint prepares and prints
+// (with the print dialog); rpoPrintQuick prints without asking, on the printer and with the
+// copies remembered from the report loaded before; rpoPDF writes a new file tmpXXXXXX.pdf in
+// the temporary folder and opens it with the desktop's program (desktopLauncher().openPath,
+// which --unattended replaces by a line "[open] PATH" on standard error). The other export
+// targets say that their format is not available yet. rpoDesigner, and a button without a
+// template, open the template list until the report designer exists.
+#pragma once
+
+#include "actions/ReportRequest.h"
+#include "reports/engine/ReportEngine.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+class QWidget;
+
+namespace orv::reports {
+
+// How the outputs meet the user. The defaults are windows; useHeadlessReportOutputs() replaces
+// them for --unattended runs, tests replace them with recorders.
+struct ReportOutputUi {
+    using Prepare = std::function<PrepareResult(const QString& title, const Report& report,
+                                                ReportDataProvider& data, PrepareOptions options,
+                                                QWidget* owner)>;
+    // Prepares the report into the preview window and returns when the window is closed.
+    Prepare preview;
+    // Prepares the report for printing or export, with a progress window and Cancel.
+    Prepare prepare;
+    // The list of the templates in `folder` (the report designer's stand-in): `note` says why
+    // it is shown; the user may open one in the preview.
+    std::function<void(const QString& folder, const QString& note, QWidget* owner)> templateList;
+};
+ReportOutputUi& reportOutputUi();
+
+// Headless outputs: the preview prepares and writes "[preview] TITLE: N page(s)" to `log`, the
+// print dialog is answered with Print after "[print] TITLE: N page(s)", the template list
+// writes "[templates] NOTE: a.fr3, b.fr3". Nothing waits for a user.
+void useHeadlessReportOutputs(std::FILE* log = stderr);
+
+// The runReport hook: loads the template of `request`, restores and sets the variables of a
+// search-control report, prepares it and sends it to its target. False stops the click (the
+// rows or the template could not be read).
+bool runReportRequest(const ReportRequest& request);
+
+// The Report designer menu: the template list over the rows of the last report.
+void openReportDesigner(QWidget* owner);
+
+// Loads the template at `path` and shows it in the preview over the rows of the last report
+// (the kept variables included). Problems are shown to the user; false when it could not be
+// loaded or prepared.
+bool previewTemplate(const QString& path, QWidget* owner);
+
+// The text that stands in for the report designer.
+QString designerNotAvailableText();
+
+} // namespace orv::reports
