@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace orv::scriptapi {
 
@@ -30,11 +31,21 @@ void installDateFunctions(ScriptRegistry& r);     // weeks, spans, IncMonth, SQL
 void installTextFunctions(ScriptRegistry& r);     // MD5, splitting, Base64, RGB, words ...
 void installSystemFunctions(ScriptRegistry& r);   // user, clipboard, boxes, windows, params
 void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menus, TOpenDialog
+void installWebFunctions(ScriptRegistry& r);      // HTTPGet, HTTPGetFile, HTTPPost, HTTPEncode
+void installMailFunctions(ScriptRegistry& r);     // SendMail
+void installPingFunctions(ScriptRegistry& r);     // Ping, PingEx, GetAdaptersInfo ...
+void installMailClasses(ScriptRegistry& r);       // TIdPOP3, TIdMessage and its parts
+void installSmsClasses(ScriptRegistry& r);        // TTurboSmsUa, TClickatellCom
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.
 QByteArray toSingleByte(const QString& text);
 QString fromSingleByte(const QByteArray& bytes);
+
+// A new, empty TStringList owned by the script.
+Value newStringList(const ScriptRegistry& r);
+// The lines of a script TStrings object (none for nil).
+QStringList stringListLines(const Value& list);
 
 // The QObject behind a script object argument (forms, controls, menu items), or nullptr for
 // nil. Host objects are boxed with their QObject pointer as the instance.

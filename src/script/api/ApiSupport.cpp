@@ -1,5 +1,6 @@
 // Helpers shared by the API parts: single-byte texts and QObject boxes.
 #include "script/api/ApiParts.h"
+#include "script/api/DataClasses.h"
 #include "script/api/ScriptApi.h"
 
 #include "script/engine/ValueOps.h"
@@ -74,6 +75,23 @@ Value wrapQObject(const ScriptRegistry& r, QObject* object) {
     }
     const ScriptClass* cls = r.findClass("TObject");
     return Value::fromObject(new QObjectBox(cls, object));
+}
+
+Value newStringList(const ScriptRegistry& r) {
+    const ScriptClass* listClass = r.findClass("TStringList");
+    NativeCall make;
+    make.cls = listClass;
+    return listClass->findMember("Create")->call(make);
+}
+
+QStringList stringListLines(const Value& list) {
+    if (!script::toObject(list))
+        return {};
+    QString text = script::toString(callMember(list, "Text"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
 } // namespace orv::scriptapi

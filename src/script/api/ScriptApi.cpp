@@ -14,6 +14,11 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installTextFunctions(registry);
     installSystemFunctions(registry);
     installAppClasses(registry);
+    installWebFunctions(registry);
+    installMailFunctions(registry);
+    installPingFunctions(registry);
+    installMailClasses(registry);
+    installSmsClasses(registry);
 }
 
 } // namespace orv

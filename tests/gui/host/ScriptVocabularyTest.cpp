@@ -28,8 +28,8 @@ struct ClassRow {
     const char* cls;
     const char* parent; // "" for none
     QStringList members;
-    // Planned with the work that brings them (the map, the file and document classes, the
-    // SMS services): reported while missing, not yet required.
+    // Planned with the work that brings them (the map, the file and document classes):
+    // reported while missing, not yet required.
     bool planned = false;
 };
 
@@ -114,10 +114,19 @@ const std::vector<ClassRow>& classRows() {
          parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"}), true},
         {"TTurboSmsUa", "",
          parts({"Create:C Destroy:M Free:M Auth:M SendSMS:M GetBalance:M GetMessageStatus:M "
-                "Connected:R"}),
-         true},
+                "Connected:R"})},
         {"TClickatellCom", "",
-         parts({"Create:C Destroy:M Free:M SendSMS:M GetBalance:M GetMessageStatus:M"}), true},
+         parts({"Create:C Destroy:M Free:M SendSMS:M GetBalance:M GetMessageStatus:M"})},
+        // The mail classes scripts use to receive mail.
+        {"TIdPOP3", "TIdMessageClient",
+         parts({kLifetime, "Destroy:M Connect:M Disconnect:M Connected:M CheckMessages:M "
+                           "Retrieve:M RetrieveHeader:M Delete:M RetrieveMsgSize:M Host:P Port:P "
+                           "Username:P Password:P UseTLS:P"})},
+        {"TIdMessage", "TIdBaseComponent", parts({kLifetime, "Destroy:M Clear:M MessageParts:R"})},
+        {"TIdMessageParts", "TOwnedCollection", parts({"Count:R Items:I"})},
+        {"TIdEMailAddressItem", "TCollectionItem", {}},
+        {"TIdAttachment", "TIdMessagePart", parts({"SaveToFile:M"})},
+        {"TIdText", "TIdMessagePart", parts({"Body:P"})},
     };
     return rows;
 }
@@ -138,14 +147,15 @@ constexpr const char* kGlobalFunctions =
     "SQLExecute SQLQuery SecondsBetween SelectDirectory SetParent SetWindowLong SetWindowPos "
     "ShowHint ShowRecord ShowRecordEx Sleep SplitString StrToCurrency StrToMD5 ToWords "
     "ToWordsRu Total_changes Translate UpdateDatabase WeekOfTheYear WeekOfTheYear2 "
-    "WeeksBetween WriteLnToFile YearsBetween escape_special_characters";
+    "WeeksBetween WriteLnToFile YearsBetween escape_special_characters "
+    "GetAdaptersInfo GetFirstMacAddress HTTPEncode HTTPGet HTTPGetFile HTTPPost Ping PingEx "
+    "SendMail";
 
-// Planned with the network and the file and data functions: reported while missing.
+// Planned with the file and data functions: reported while missing.
 constexpr const char* kPlannedFunctions =
     "CompressDirectory CompressFile CreateDatabaseTablesMySQL DataSetToXML DecompressFiles "
     "DecryptFileRC5 DecryptRC5 DecryptStreamRC5 EncryptFileRC5 EncryptRC5 EncryptStreamRC5 "
-    "GetAdaptersInfo GetFirstMacAddress HTTPEncode HTTPGet HTTPGetFile HTTPPost JpegResize "
-    "PictureResizeToJpg Ping PingEx SaveFileFromDataBase SendMail";
+    "JpegResize PictureResizeToJpg SaveFileFromDataBase";
 
 QStringList words(const char* list) {
     return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts);
