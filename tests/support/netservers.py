@@ -11,6 +11,8 @@ KIND is one of:
   pop3   a mailbox of the *.eml files in --mailbox DIR (sorted by name); STLS when given a
          certificate, TLS from the first byte with --implicit
 
+With --old-tls a TLS server speaks TLS 1.0 and 1.1 only.
+
 The server prints "PORT <n>" on its first line once it listens, then serves until its
 standard input closes (the test ends) or it is killed. Every request or message is appended
 to the log as one JSON object per line.
@@ -40,6 +42,12 @@ def log(args, record):
 def tls_context(args):
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(args.cert, args.key)
+    if args.old_tls:  # a server that speaks nothing newer than TLS 1.1
+        import warnings
+        warnings.simplefilter("ignore", DeprecationWarning)
+        ctx.minimum_version = ssl.TLSVersion.TLSv1
+        ctx.maximum_version = ssl.TLSVersion.TLSv1_1
+        ctx.set_ciphers("DEFAULT:@SECLEVEL=0")
     return ctx
 
 
@@ -415,6 +423,7 @@ def main():
     p.add_argument("--no-starttls", action="store_true")
     p.add_argument("--any-rcpt", action="store_true")
     p.add_argument("--implicit", action="store_true")
+    p.add_argument("--old-tls", action="store_true")
     p.add_argument("--mailbox")
     args = p.parse_args()
     if args.kind == "http":

@@ -158,6 +158,15 @@ end.)",
     ASSERT_EQ(r.shown.size(), 2);
     EXPECT_TRUE(r.shown[0].contains("made out for another host name")) << r.shown[0].toStdString();
 
+    // A server that offers nothing newer than TLS 1.1 is refused.
+    TestServer old;
+    start(old, "http", {"--old-tls"}, true);
+    r = run(withPort("begin ShowMessage('[' + HTTPGet('https://localhost:%P/hello') + ']'); end.",
+                     old.port()));
+    ASSERT_EQ(r.shown.size(), 2);
+    EXPECT_TRUE(r.shown[0].contains("offers no TLS version of 1.2 or later"))
+        << r.shown[0].toStdString();
+
     // A CA file that cannot be read is told as such.
     setting("CAFile", "no-such-ca.pem");
     r = run(script);
