@@ -54,6 +54,18 @@ QString decodeText(const QByteArray& bytes, const QByteArray& contentType) {
     return decodeCharset(bytes, charsetOf(contentType));
 }
 
+bool crossesNetworkInClear(const QString& url) {
+    const QUrl u(url);
+    return u.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+           !isLocalHost(u.host());
+}
+
+QString clearTextRefusal(const QString& url) {
+    return QStringLiteral("The address %1 is not HTTPS: credentials are not sent over a plain "
+                          "connection to another machine.")
+        .arg(url);
+}
+
 HttpResponse sendHttp(const HttpRequest& request, HttpSession* session) {
     HttpResponse r;
     r.error.host = QUrl(request.url).host();

@@ -55,6 +55,13 @@ struct HttpResponse {
 // answer, turning the event loop. `session` may be null (no cookies kept). Never throws.
 HttpResponse sendHttp(const HttpRequest& request, HttpSession* session);
 
+// Whether a request to `url` would cross the network in the clear: plain http to a host that
+// is not this machine. Callers that carry credentials refuse such addresses.
+bool crossesNetworkInClear(const QString& url);
+
+// The error text for refusing `url` (see crossesNetworkInClear).
+QString clearTextRefusal(const QString& url);
+
 // Decodes `bytes` declared with `contentType` (its charset parameter) as above.
 QString decodeText(const QByteArray& bytes, const QByteArray& contentType);
 

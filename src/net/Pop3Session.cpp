@@ -1,6 +1,6 @@
 #include "net/Pop3Session.h"
 
-#include <QElapsedTimer>
+#include <sys/socket.h>
 
 namespace orv::net {
 
@@ -112,6 +112,10 @@ void Pop3Session::disconnect() {
 }
 
 void Pop3Session::close() {
+    // The session is over: without this, curl would say QUIT again when it drops the
+    // connection and wait for the answer of a server that may have stopped answering.
+    if (socket_ != CURL_SOCKET_BAD)
+        ::shutdown(socket_, SHUT_RDWR);
     if (multi_ && easy_)
         curl_multi_remove_handle(multi_, easy_.get());
     easy_.reset();

@@ -40,8 +40,11 @@ std::optional<QStringList> turboCall(TurboSms& t, const QString& operation,
     if (!t.proxy) {
         answer.errorClass = QStringLiteral("EAccessViolation");
         answer.error = QStringLiteral("No connection to the service: call Auth first.");
+    } else if (const net::NetSettings settings = net::readNetSettings();
+               net::crossesNetworkInClear(settings.turboSmsUrl)) {
+        answer.errorClass = QStringLiteral("ESOAPHTTPException");
+        answer.error = net::clearTextRefusal(settings.turboSmsUrl);
     } else {
-        const net::NetSettings settings = net::readNetSettings();
         net::SoapCall call;
         call.endpoint = settings.turboSmsUrl;
         call.ns = settings.turboSmsNamespace;
@@ -116,6 +119,8 @@ QString clickatellPost(const char* path, const QStringList& fields) {
     while (base.endsWith(u'/'))
         base.chop(1);
     request.url = base + QLatin1String(path);
+    if (net::crossesNetworkInClear(request.url))
+        script::raiseError("EIdException", net::clearTextRefusal(request.url));
     request.post = true;
     request.contentType = "application/x-www-form-urlencoded";
     request.body = net::formBody(fields);

@@ -115,6 +115,30 @@ end.)");
     EXPECT_EQ(forms[1][4].toArray()[1].toString().toStdString(), "Привет");
 }
 
+TEST_F(ScriptSms, CredentialsNeverGoInTheClearToAnotherMachine) {
+    setting("TurboSmsUrl", "http://sms.example.test/api/soap.html");
+    setting("ClickatellUrl", "http://sms.example.test");
+    const Run r = run(R"(
+var T: TTurboSmsUa; C: TClickatellCom;
+begin
+  T := TTurboSmsUa.Create;
+  ShowMessage('[' + T.Auth('user', 'secret') + ']');
+  C := TClickatellCom.Create;
+  try
+    C.GetBalance('u', 'p', '42');
+  except
+    on E: EIdException do ShowMessage(E.Message);
+  end;
+end.)");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.shown.join('\n').toStdString(),
+              "Ошибка авторизации: \"ESOAPHTTPException. The address "
+              "http://sms.example.test/api/soap.html is not HTTPS: credentials are not sent over "
+              "a plain connection to another machine.\".\n[]\n"
+              "The address http://sms.example.test/http/getbalance is not HTTPS: credentials are "
+              "not sent over a plain connection to another machine.");
+}
+
 // Whether this process may send ICMP echoes at all (datagram or raw socket).
 bool icmpAllowed() {
     for (int type : {SOCK_DGRAM, SOCK_RAW}) {
