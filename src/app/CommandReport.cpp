@@ -103,9 +103,8 @@ int runReportCommand(const CommandLine& cl) {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    const ProjectLocation where =
-        locateCommandLineProject(QCoreApplication::applicationDirPath(), cl.projectDir,
-                                 cl.openPath);
+    const ProjectLocation where = locateCommandLineProject(QCoreApplication::applicationDirPath(),
+                                                           cl.projectDir, cl.openPath);
     if (!where.error.isEmpty())
         return fail(where.error);
     AppState& state = appState();
