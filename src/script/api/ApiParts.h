@@ -30,6 +30,7 @@ void installDateFunctions(ScriptRegistry& r);     // weeks, spans, IncMonth, SQL
 void installTextFunctions(ScriptRegistry& r);     // MD5, splitting, Base64, RGB, words ...
 void installSystemFunctions(ScriptRegistry& r);   // user, clipboard, boxes, windows, params
 void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menus, TOpenDialog
+void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

@@ -14,6 +14,7 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installTextFunctions(registry);
     installSystemFunctions(registry);
     installAppClasses(registry);
+    installPackAndCryptoFunctions(registry);
 }
 
 } // namespace orv

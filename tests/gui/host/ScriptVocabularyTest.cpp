@@ -140,10 +140,14 @@ constexpr const char* kGlobalFunctions =
     "ToWordsRu Total_changes Translate UpdateDatabase WeekOfTheYear WeekOfTheYear2 "
     "WeeksBetween WriteLnToFile YearsBetween escape_special_characters";
 
+// The file and data functions: packs, RC5, pictures, stored files, XML export, MySQL tables.
+constexpr const char* kFileDataFunctions =
+    "CompressDirectory CompressFile DecompressFiles DecryptFileRC5 DecryptRC5 DecryptStreamRC5 "
+    "EncryptFileRC5 EncryptRC5 EncryptStreamRC5";
+
 // Planned with the network and the file and data functions: reported while missing.
 constexpr const char* kPlannedFunctions =
-    "CompressDirectory CompressFile CreateDatabaseTablesMySQL DataSetToXML DecompressFiles "
-    "DecryptFileRC5 DecryptRC5 DecryptStreamRC5 EncryptFileRC5 EncryptRC5 EncryptStreamRC5 "
+    "CreateDatabaseTablesMySQL DataSetToXML "
     "GetAdaptersInfo GetFirstMacAddress HTTPEncode HTTPGet HTTPGetFile HTTPPost JpegResize "
     "PictureResizeToJpg Ping PingEx SaveFileFromDataBase SendMail";
 
@@ -218,9 +222,11 @@ TEST(ScriptVocabulary, EveryClassHasItsParentAndMembers) {
 
 TEST(ScriptVocabulary, EveryGlobalFunctionIsRegistered) {
     ScriptHost host;
-    EXPECT_EQ(words(kGlobalFunctions).size() + words(kPlannedFunctions).size(), 115);
+    EXPECT_EQ(words(kGlobalFunctions).size() + words(kFileDataFunctions).size() +
+                  words(kPlannedFunctions).size(),
+              115);
     QStringList missing, planned;
-    for (const QString& f : words(kGlobalFunctions))
+    for (const QString& f : words(kGlobalFunctions) + words(kFileDataFunctions))
         if (!host.registry().findFunction(f))
             missing << f;
     for (const QString& f : words(kPlannedFunctions))
