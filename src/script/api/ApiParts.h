@@ -31,6 +31,7 @@ void installTextFunctions(ScriptRegistry& r);     // MD5, splitting, Base64, RGB
 void installSystemFunctions(ScriptRegistry& r);   // user, clipboard, boxes, windows, params
 void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menus, TOpenDialog
 void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
+void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureResizeToJpg
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

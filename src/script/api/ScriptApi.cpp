@@ -15,6 +15,7 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installSystemFunctions(registry);
     installAppClasses(registry);
     installPackAndCryptoFunctions(registry);
+    installPictureFunctions(registry);
 }
 
 } // namespace orv
