@@ -76,19 +76,26 @@ FileOpResult writeEntry(PackReader& reader, const PackReader::Entry& entry, cons
     return {};
 }
 
-// Makes the folder of `relative` below `root` (canonical) and returns the target path, or an
-// error when a folder on the way is a link that leads out of `root`.
+// Makes the folder of `relative` below `root` (canonical) one level at a time and returns the
+// target path, or an error when a folder on the way is a link that leads out of `root`
+// (checked before anything is created below it).
 FileOpResult prepareTarget(const QString& root, const QString& relative, QString* target) {
     const QString path = root + u'/' + relative;
-    const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(folder))
-        return failure(FileOpError::Create,
-                       QStringLiteral("Cannot create folder \"%1\"").arg(folder));
-    if (!isInside(QFileInfo(folder).canonicalFilePath(), root))
-        return failure(FileOpError::Refused,
-                       QStringLiteral("The pack entry \"%1\" leads through a link outside the "
-                                      "destination folder; nothing was written for it")
-                           .arg(relative));
+    QStringList parts = relative.split(u'/');
+    parts.removeLast();
+    QString folder = root;
+    for (const QString& part : parts) {
+        folder += u'/' + part;
+        const QFileInfo info(folder);
+        if (!info.exists() && !info.isSymLink() && !QDir().mkdir(folder))
+            return failure(FileOpError::Create,
+                           QStringLiteral("Cannot create folder \"%1\"").arg(folder));
+        if (!isInside(QFileInfo(folder).canonicalFilePath(), root))
+            return failure(FileOpError::Refused,
+                           QStringLiteral("The pack entry \"%1\" leads through a link outside the "
+                                          "destination folder; nothing was written for it")
+                               .arg(relative));
+    }
     const QFileInfo existing(path);
     if (existing.isSymLink())
         return failure(FileOpError::Refused,

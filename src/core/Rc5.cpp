@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -105,14 +106,79 @@ void Rc5Key::decryptBlock(unsigned char* block) const {
     qToLittleEndian<quint32>(b - s_[1], block + 4);
 }
 
+namespace {
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORV_RC5_WIDE 1
+// Eight blocks side by side in 256-bit registers, where the processor has per-lane variable
+// shifts (AVX2): the rounds of one block are a chain of dependent steps, so eight chains in
+// one register do eight times the work per step. Same results as the one-block code.
+typedef std::uint32_t V8 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline V8 rotlV(V8 x, V8 n) {
+    n &= 31;
+    return (x << n) | (x >> ((32 - n) & 31));
+}
+__attribute__((target("avx2"))) inline V8 rotrV(V8 x, V8 n) {
+    n &= 31;
+    return (x >> n) | (x << ((32 - n) & 31));
+}
+
+// Processes `groups` groups of 64 bytes (eight blocks) at `p`; `s` are the 26 round keys.
+__attribute__((target("avx2"))) void applyWide(const std::uint32_t* s, unsigned char* p,
+                                               qsizetype groups, bool encrypt) {
+    const V8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
+    const V8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
+    for (qsizetype g = 0; g < groups; ++g, p += 64) {
+        V8 v0, v1; // x86 is little-endian: the words load as the cipher reads them
+        std::memcpy(&v0, p, 32);
+        std::memcpy(&v1, p + 32, 32);
+        V8 a = __builtin_shuffle(v0, v1, evens);
+        V8 b = __builtin_shuffle(v0, v1, odds);
+        if (encrypt) {
+            a += s[0];
+            b += s[1];
+            for (int r = 1; r <= kRounds; ++r) {
+                a = rotlV(a ^ b, b) + s[2 * r];
+                b = rotlV(b ^ a, a) + s[2 * r + 1];
+            }
+        } else {
+            for (int r = kRounds; r >= 1; --r) {
+                b = rotrV(b - s[2 * r + 1], a) ^ a;
+                a = rotrV(a - s[2 * r], b) ^ b;
+            }
+            a -= s[0];
+            b -= s[1];
+        }
+        v0 = __builtin_shuffle(a, b, low);
+        v1 = __builtin_shuffle(a, b, high);
+        std::memcpy(p, &v0, 32);
+        std::memcpy(p + 32, &v1, 32);
+    }
+}
+
+bool hasWide() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+} // namespace
+
 void Rc5Key::apply(char* data, qsizetype length, Rc5Mode mode) const {
     auto* p = reinterpret_cast<unsigned char*>(data);
     const qsizetype whole = length - length % 8;
-    if (mode == Rc5Mode::Encrypt) {
-        for (qsizetype i = 0; i < whole; i += 8)
+    qsizetype done = 0;
+#ifdef ORV_RC5_WIDE
+    if (hasWide()) {
+        applyWide(s_.data(), p, whole / 64, mode == Rc5Mode::Encrypt);
+        done = whole - whole % 64;
+    }
+#endif
+    for (qsizetype i = done; i < whole; i += 8) {
+        if (mode == Rc5Mode::Encrypt)
             encryptBlock(p + i);
-    } else {
-        for (qsizetype i = 0; i < whole; i += 8)
+        else
             decryptBlock(p + i);
     }
 }

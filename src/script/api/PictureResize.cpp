@@ -1,5 +1,10 @@
 #include "script/api/PictureResize.h"
 
+#include "controls/pictures/PictureFormat.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -7,6 +12,34 @@
 #include <cmath>
 
 namespace orv {
+
+namespace {
+
+const char* qtFormat(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Bitmap:
+        return "bmp";
+    case PictureKind::Png:
+        return "png";
+    case PictureKind::Gif:
+        return "gif";
+    case PictureKind::Jpeg:
+        return "jpeg";
+    case PictureKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+QImage decode(QByteArray& bytes, const char* format) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+} // namespace
 
 std::optional<QSize> resizeTargetSize(QSize source, int newWidth, int newHeight, QString* why) {
     int w = newWidth, h = newHeight;
@@ -48,12 +81,40 @@ QString writeResizedJpeg(const QImage& picture, QSize target, int quality, const
         return QStringLiteral("Cannot create file \"%1\". %2").arg(outFile, out.errorString());
     QImageWriter writer(&out, "jpeg");
     writer.setQuality(quality);
-    if (!writer.write(scaled.convertToFormat(QImage::Format_RGB888))) {
+    if (!writer.write(scaled)) {
         out.cancelWriting();
         return QStringLiteral("Cannot write \"%1\". %2").arg(outFile, writer.errorString());
     }
     if (!out.commit())
         return QStringLiteral("Cannot write \"%1\". %2").arg(outFile, out.errorString());
+    return {};
+}
+
+PictureResizeResult resizePictureFile(const PictureResizeRequest& q) {
+    using R = PictureResizeResult;
+    QFile in(q.inFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return {R::OpenFailed,
+                QStringLiteral("Cannot open file \"%1\". %2").arg(q.inFile, in.errorString())};
+    QByteArray bytes = in.readAll();
+    in.close();
+    const char* format = q.jpegOnly ? "jpeg" : qtFormat(pictureKindOfBytes(bytes));
+    if (!format)
+        return {R::OtherKind, {}};
+    const QImage picture = decode(bytes, format);
+    if (picture.isNull())
+        return {R::NotAPicture,
+                q.jpegOnly ? QStringLiteral("\"%1\" is not a JPEG picture").arg(q.inFile)
+                           : QStringLiteral("\"%1\" is damaged: it does not decode as a picture")
+                                 .arg(q.inFile)};
+    QString why;
+    const std::optional<QSize> target =
+        resizeTargetSize(picture.size(), q.newWidth, q.newHeight, &why);
+    if (!target)
+        return {R::CannotResize, why};
+    why = writeResizedJpeg(picture, *target, q.quality, q.outFile);
+    if (!why.isEmpty())
+        return {R::CannotResize, why};
     return {};
 }
 

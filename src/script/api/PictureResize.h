@@ -22,4 +22,25 @@ std::optional<QSize> resizeTargetSize(QSize source, int newWidth, int newHeight,
 // result with success, else the reason.
 QString writeResizedJpeg(const QImage& picture, QSize target, int quality, const QString& outFile);
 
+struct PictureResizeRequest {
+    QString inFile, outFile;
+    int newWidth = -1, newHeight = -1, quality = 80;
+    bool jpegOnly = false; // JpegResize: the input must be a JPEG picture
+};
+
+struct PictureResizeResult {
+    enum Kind {
+        Written,      // outFile holds the JPEG
+        OtherKind,    // the input is not a bitmap, JPEG, GIF or PNG: nothing written
+        OpenFailed,   // the input cannot be read
+        NotAPicture,  // the input does not decode (or is no JPEG for jpegOnly)
+        CannotResize, // a size, the quality or writing the output failed
+    } kind = Written;
+    QString message; // the reason, for every kind but Written and OtherKind
+};
+
+// The whole job of both script functions: reads `inFile`, recognises its kind by its first
+// bytes (or insists on JPEG), decodes, resizes and writes `outFile`.
+PictureResizeResult resizePictureFile(const PictureResizeRequest& request);
+
 } // namespace orv

@@ -181,12 +181,13 @@ TEST(PackFiles, LinksInTheDestinationAreNotFollowed) {
     ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("out/link")));
     ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere/file.txt"), tmp.filePath("out/file.txt")));
 
-    for (const char* name : {"link\\new.txt", "file.txt"}) {
+    for (const char* name : {"link\\new.txt", "link\\deeper\\new.txt", "file.txt"}) {
         writeFile(tmp.filePath("p.zlib"), le32(1) + entry(name, 3, zlibOf("bad")));
         const FileOpResult r = decompressFiles(tmp.filePath("p.zlib"), tmp.filePath("out"));
         EXPECT_EQ(r.kind, FileOpError::Refused) << name;
     }
     EXPECT_EQ(filesBelow(tmp.filePath("elsewhere")), QStringList{"file.txt"});
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("elsewhere/deeper"))); // no folder made there
     EXPECT_EQ(readFile(tmp.filePath("elsewhere/file.txt")), "keep");
 }
 

@@ -65,6 +65,20 @@ TEST(Rc5, KeyFoldingAtAndBeyondSixtyFourBytes) {
               "044fe71c8ee5b8df044fe71c8ee5b8df");
 }
 
+TEST(Rc5, LongDataMatchesTheReferenceWhicheverBlockPathRuns) {
+    // 133 bytes: two groups of eight blocks, a group of leftover blocks and a 5-byte tail.
+    QByteArray plain;
+    for (int i = 0; i < 133; ++i)
+        plain += char(i * 7 % 256);
+    const QByteArray encrypted = rc5Bytes(plain, "wide key", Rc5Mode::Encrypt);
+    EXPECT_EQ(encrypted.toHex(),
+              "29cf19af0003b83177fdc8e5ab67ae11ba5e046c5084575132d68d484b97b73c54c1f9b42ce2f486"
+              "280c72ccff033496ae3bcaf73b0abd104e2ea9eea197fdc03c3d3f5bf7f2beba25fec08ebfd70df4"
+              "69fcbab672b29744346ea5ccc0e72aea072261b9bb582ac4a892ea469a59004854a1e4aa46efe56d"
+              "52ede883aba8ae5280878e959c");
+    EXPECT_EQ(rc5Bytes(encrypted, "wide key", Rc5Mode::Decrypt), plain);
+}
+
 TEST(Rc5, ThirteenByteFileKeepsItsTailAndDecryptsBack) {
     QTemporaryDir tmp;
     QByteArray plain;

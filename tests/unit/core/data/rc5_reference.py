@@ -128,3 +128,5 @@ if __name__ == "__main__":
     key64 = "".join(chr(ord("A") + i % 26) for i in range(64))
     show("16 bytes zero, 64-character key A..Z repeated:", crypt(bytes(16), key64, True))
     show("16 bytes zero, 65-character key:", crypt(bytes(16), key64 + "!", True))
+    show("133 bytes i*7 mod 256, key 'wide key':",
+         crypt(bytes(i * 7 % 256 for i in range(133)), "wide key", True))
