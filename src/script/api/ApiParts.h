@@ -32,6 +32,7 @@ void installSystemFunctions(ScriptRegistry& r);   // user, clipboard, boxes, win
 void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menus, TOpenDialog
 void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
 void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureResizeToJpg
+void installDataFileFunctions(ScriptRegistry& r);      // stored files, XML export, MySQL tables
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

@@ -16,6 +16,7 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installAppClasses(registry);
     installPackAndCryptoFunctions(registry);
     installPictureFunctions(registry);
+    installDataFileFunctions(registry);
 }
 
 } // namespace orv

@@ -143,13 +143,13 @@ constexpr const char* kGlobalFunctions =
 // The file and data functions: packs, RC5, pictures, stored files, XML export, MySQL tables.
 constexpr const char* kFileDataFunctions =
     "CompressDirectory CompressFile DecompressFiles DecryptFileRC5 DecryptRC5 DecryptStreamRC5 "
-    "EncryptFileRC5 EncryptRC5 EncryptStreamRC5 JpegResize PictureResizeToJpg";
+    "EncryptFileRC5 EncryptRC5 EncryptStreamRC5 JpegResize PictureResizeToJpg "
+    "CreateDatabaseTablesMySQL DataSetToXML SaveFileFromDataBase";
 
 // Planned with the network and the file and data functions: reported while missing.
 constexpr const char* kPlannedFunctions =
-    "CreateDatabaseTablesMySQL DataSetToXML "
     "GetAdaptersInfo GetFirstMacAddress HTTPEncode HTTPGet HTTPGetFile HTTPPost "
-    "Ping PingEx SaveFileFromDataBase SendMail";
+    "Ping PingEx SendMail";
 
 QStringList words(const char* list) {
     return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts);
