@@ -33,6 +33,7 @@ void installAppClasses(ScriptRegistry& r);        // TScreen, TApplication, menu
 void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
 void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureResizeToJpg
 void installDataFileFunctions(ScriptRegistry& r);      // stored files, XML export, MySQL tables
+void installSearchAndRegExpClasses(ScriptRegistry& r); // TSearchObj, TRegExp
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

@@ -17,6 +17,7 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installPackAndCryptoFunctions(registry);
     installPictureFunctions(registry);
     installDataFileFunctions(registry);
+    installSearchAndRegExpClasses(registry);
 }
 
 } // namespace orv

@@ -101,8 +101,7 @@ const std::vector<ClassRow>& classRows() {
                 "Controls:I Components:I OnMouseWheel:E"})},
         {"TfrmMainVelmo", "TAForm", {}},
         {"TSearchObj", "TObject",
-         parts({"FindFirst:M FindNext:M FindClose:M Name:P Size:P Attr:P Time:P DateTime:P"}),
-         true},
+         parts({"FindFirst:M FindNext:M FindClose:M Name:P Size:P Attr:P Time:P DateTime:P"})},
         {"TWord", "TObject",
          parts({"Create:C Destroy:M Free:M Open:M FindAndReplace:M AddDocument:M "
                 "AddTemplate:M DocumentsCount:M GetDocumentName:M ActivateDocument:M "
@@ -111,7 +110,7 @@ const std::vector<ClassRow>& classRows() {
                 "ActiveDocumentClose:M Quit:M Visible:P"}),
          true},
         {"TRegExp", "",
-         parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"}), true},
+         parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"})},
         {"TTurboSmsUa", "",
          parts({"Create:C Destroy:M Free:M Auth:M SendSMS:M GetBalance:M GetMessageStatus:M "
                 "Connected:R"}),
