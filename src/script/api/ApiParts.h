@@ -34,6 +34,7 @@ void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
 void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureResizeToJpg
 void installDataFileFunctions(ScriptRegistry& r);      // stored files, XML export, MySQL tables
 void installSearchAndRegExpClasses(ScriptRegistry& r); // TSearchObj, TRegExp
+void installWordClass(ScriptRegistry& r);              // TWord
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

@@ -18,6 +18,7 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installPictureFunctions(registry);
     installDataFileFunctions(registry);
     installSearchAndRegExpClasses(registry);
+    installWordClass(registry);
 }
 
 } // namespace orv

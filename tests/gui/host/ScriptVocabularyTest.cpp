@@ -107,8 +107,7 @@ const std::vector<ClassRow>& classRows() {
                 "AddTemplate:M DocumentsCount:M GetDocumentName:M ActivateDocument:M "
                 "ActiveDocumentText:M Insert:M InsertBefore:M InsertAfter:M InsertFile:M "
                 "SetRange:M RangeInsertBefore:M RangeInsertAfter:M SaveAs:M "
-                "ActiveDocumentClose:M Quit:M Visible:P"}),
-         true},
+                "ActiveDocumentClose:M Quit:M Visible:P"})},
         {"TRegExp", "",
          parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"})},
         {"TTurboSmsUa", "",
