@@ -23,4 +23,8 @@ SqlValue Connection::scalar(const QString& sql, const SqlParams& params) {
     return rs->value(0);
 }
 
+ColumnInfo ResultSet::columnInfo(int) const {
+    return {};
+}
+
 } // namespace orv

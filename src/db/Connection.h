@@ -29,6 +29,18 @@ using SqlParams = QList<SqlParam>;
 
 enum class DbEngine { Sqlite, MySql };
 
+// What the engine tells about a result column, for exports that need field types.
+struct ColumnInfo {
+    enum class Type { Unknown, Integer, Float, Decimal, Text, Blob, Date, Time, DateTime };
+    Type type = Type::Unknown; // Unknown: the engine gave no type (an expression on SQLite)
+    QString declaredType;      // the declared type (SQLite) or the server's type (MySQL)
+    QString table, column;     // the table column the value comes from, when known
+    int length = 0;            // characters of a text column, digits of a decimal; 0: unknown
+    int decimals = 0;          // digits after the point of a decimal
+    bool autoIncrement = false;
+    bool required = false; // NOT NULL
+};
+
 // A forward-only cursor over the rows of one query. Owned by the caller; it must not outlive
 // the connection that made it.
 class ResultSet {
@@ -44,6 +56,8 @@ public:
     virtual SqlValue value(int column) const = 0;
     // The engine's error text when next() stopped on an error, else empty.
     virtual QString error() const = 0;
+    // Type and origin of `column`; all unknown by default.
+    virtual ColumnInfo columnInfo(int column) const;
 
     // Index of the column named `name` (case-insensitive), -1 when absent.
     int columnIndex(const QString& name) const;

@@ -99,6 +99,75 @@ SqlValue fieldValue(const MYSQL_FIELD& field, const char* data, unsigned long le
     return SqlValue::fromText(QString::fromUtf8(bytes));
 }
 
+// Type, size and origin of a result column as the server describes it.
+ColumnInfo serverColumnInfo(const MYSQL_FIELD& f) {
+    using T = ColumnInfo::Type;
+    ColumnInfo info;
+    info.table = QString::fromUtf8(f.org_table ? f.org_table : "");
+    info.column = QString::fromUtf8(f.org_name ? f.org_name : "");
+    info.autoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
+    info.required = (f.flags & NOT_NULL_FLAG) != 0;
+    info.decimals = int(f.decimals);
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        info.type = T::Integer;
+        info.declaredType =
+            f.type == MYSQL_TYPE_LONGLONG ? QStringLiteral("BIGINT") : QStringLiteral("INT");
+        break;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        info.type = T::Float;
+        info.declaredType = QStringLiteral("DOUBLE");
+        break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        info.type = T::Decimal;
+        info.declaredType = QStringLiteral("DECIMAL");
+        // The display length counts the sign and the point.
+        info.length =
+            int(f.length) - (f.decimals > 0 ? 1 : 0) - ((f.flags & UNSIGNED_FLAG) != 0 ? 0 : 1);
+        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        info.type = T::Date;
+        info.declaredType = QStringLiteral("DATE");
+        break;
+    case MYSQL_TYPE_TIME:
+        info.type = T::Time;
+        info.declaredType = QStringLiteral("TIME");
+        break;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        info.type = T::DateTime;
+        info.declaredType = QStringLiteral("DATETIME");
+        break;
+    default:
+        if (f.charsetnr == kBinaryCharset) {
+            info.type = T::Blob;
+            info.declaredType = QStringLiteral("BLOB");
+        } else {
+            info.type = T::Text;
+            info.declaredType = f.type == MYSQL_TYPE_BLOB || f.type == MYSQL_TYPE_MEDIUM_BLOB ||
+                                        f.type == MYSQL_TYPE_LONG_BLOB ||
+                                        f.type == MYSQL_TYPE_TINY_BLOB
+                                    ? QStringLiteral("TEXT")
+                                    : QStringLiteral("VARCHAR");
+            // The server gives bytes: as many per character as the character set may take.
+            const MARIADB_CHARSET_INFO* cs = mariadb_get_charset_by_nr(f.charsetnr);
+            const unsigned perChar = cs && cs->char_maxlen > 0 ? cs->char_maxlen : 1;
+            info.length = int(f.length / perChar);
+        }
+        break;
+    }
+    return info;
+}
+
 // A result held entirely by the client: rows are converted as the cursor reaches them.
 class StoredResultSet final : public ResultSet {
 public:
@@ -122,6 +191,9 @@ public:
         return fieldValue(fields_[column], row_[column], lengths_[column]);
     }
     QString error() const override { return {}; }
+    ColumnInfo columnInfo(int column) const override {
+        return column >= 0 && column < count_ ? serverColumnInfo(fields_[column]) : ColumnInfo();
+    }
 
 private:
     MYSQL_RES* res_;
@@ -135,6 +207,7 @@ private:
 class MaterializedResultSet final : public ResultSet {
 public:
     QStringList names;
+    std::vector<ColumnInfo> infos;
     std::vector<std::vector<SqlValue>> rows;
 
     int columnCount() const override { return static_cast<int>(names.size()); }
@@ -147,6 +220,9 @@ public:
         return rows[static_cast<size_t>(current_)][static_cast<size_t>(column)];
     }
     QString error() const override { return {}; }
+    ColumnInfo columnInfo(int column) const override {
+        return column >= 0 && size_t(column) < infos.size() ? infos[size_t(column)] : ColumnInfo();
+    }
 
 private:
     qsizetype current_ = -1;
@@ -401,6 +477,7 @@ std::unique_ptr<ResultSet> MySqlConnection::runPrepared(const QString& sql, cons
     std::vector<my_bool> truncated(columns);
     for (unsigned c = 0; c < columns; ++c) {
         result->names << QString::fromUtf8(fields[c].name);
+        result->infos.push_back(serverColumnInfo(fields[c]));
         cells[c].resize(static_cast<qsizetype>(qMax<unsigned long>(fields[c].max_length, 64)));
         std::memset(&binds[c], 0, sizeof(MYSQL_BIND));
         binds[c].buffer_type = MYSQL_TYPE_STRING;

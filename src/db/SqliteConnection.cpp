@@ -106,6 +106,44 @@ bool onlySpaceOrComments(const char* text) {
     return true;
 }
 
+// The type of a column from its declared type, as SQLite's affinity rules read it, with the
+// date and time names told apart; a length from "VARCHAR(40)".
+ColumnInfo declaredColumnInfo(const QString& declared) {
+    ColumnInfo info;
+    info.declaredType = declared;
+    const QString t = declared.toUpper();
+    using T = ColumnInfo::Type;
+    if (t.isEmpty())
+        info.type = T::Unknown;
+    else if (t.contains(QLatin1String("INT")))
+        info.type = T::Integer;
+    else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+             t.contains(QLatin1String("TEXT")))
+        info.type = T::Text;
+    else if (t.contains(QLatin1String("BLOB")))
+        info.type = T::Blob;
+    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+             t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("CURRENCY")))
+        info.type = T::Float;
+    else if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP")))
+        info.type = T::DateTime;
+    else if (t.contains(QLatin1String("DATE")))
+        info.type = T::Date;
+    else if (t.contains(QLatin1String("TIME")))
+        info.type = T::Time;
+    else if (t.contains(QLatin1String("BOOL")))
+        info.type = T::Integer;
+    else
+        info.type = T::Decimal; // NUMERIC affinity
+    const qsizetype open = t.indexOf(u'(');
+    if (open > 0) {
+        const QStringList parts = t.mid(open + 1).section(u')', 0, 0).split(u',');
+        info.length = parts.value(0).trimmed().toInt();
+        info.decimals = parts.value(1).trimmed().toInt();
+    }
+    return info;
+}
+
 class SqliteResultSet final : public ResultSet {
 public:
     SqliteResultSet(sqlite3_stmt* stmt, int firstStep) : stmt_(stmt), pending_(firstStep) {}
@@ -153,6 +191,24 @@ public:
         }
     }
     QString error() const override { return error_; }
+    ColumnInfo columnInfo(int column) const override {
+        if (column < 0 || column >= columnCount())
+            return {};
+        auto text = [](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
+        ColumnInfo info = declaredColumnInfo(text(sqlite3_column_decltype(stmt_, column)));
+        info.table = text(sqlite3_column_table_name(stmt_, column));
+        info.column = text(sqlite3_column_origin_name(stmt_, column));
+        int notNull = 0, primaryKey = 0, autoInc = 0;
+        if (!info.table.isEmpty() &&
+            sqlite3_table_column_metadata(
+                sqlite3_db_handle(stmt_), sqlite3_column_database_name(stmt_, column),
+                sqlite3_column_table_name(stmt_, column), sqlite3_column_origin_name(stmt_, column),
+                nullptr, nullptr, &notNull, &primaryKey, &autoInc) == SQLITE_OK) {
+            info.required = notNull != 0;
+            info.autoIncrement = autoInc != 0;
+        }
+        return info;
+    }
 
 private:
     sqlite3_stmt* stmt_;

@@ -15,15 +15,31 @@ namespace {
     script::raiseError("EDatabaseError", message);
 }
 
+// The settings of TMyConnection.Options. The connection always speaks utf8mb4 (which holds
+// every character the other sets hold); the values are kept for scripts that read them back.
+struct MyOptionsObj {
+    QString charset = QStringLiteral("utf8mb4");
+    bool useUnicode = true;
+    bool compress = false;
+    int protocol = 0; // TMyProtocol; only TCP (and the default) is spoken
+};
+
 struct MyConnObj {
-    std::unique_ptr<MySqlConnection> own;
+    std::unique_ptr<MySqlConnection> own; // empty for the run's own connection
     MySqlConnection* conn = nullptr;
     MySqlOptions options;
     bool loginPrompt = false;
+    std::shared_ptr<MyOptionsObj> extra = std::make_shared<MyOptionsObj>();
 };
+
+void executeQuery(class MyQueryObj& q);
 
 class MyQueryObj final : public DataSetObj {
 public:
+    void open() override {
+        if (!data->active)
+            executeQuery(*this);
+    }
     Value connection;                                       // a TMyConnection, or nil
     std::shared_ptr<Value> sql = std::make_shared<Value>(); // a TStringList
     std::shared_ptr<ParamsObj> params = std::make_shared<ParamsObj>();
@@ -87,7 +103,34 @@ void registerMySql(ScriptRegistry& r) {
     r.addClass("TCustomDAConnection", "TCustomConnection");
     r.addClass("TCustomMyConnection", "TCustomDAConnection");
     r.addClass("TCustomMyConnectionOptions", "TPersistent");
-    r.addClass("TMyConnectionOptions", "TCustomMyConnectionOptions");
+    ScriptClass& o = r.addClass("TMyConnectionOptions", "TCustomMyConnectionOptions");
+    auto opt = [](const NativeCall& c) {
+        return c.instance<std::shared_ptr<MyOptionsObj>>()->get();
+    };
+    o.property(
+        "Charset", "String", [opt](NativeCall& c) { return str(opt(c)->charset); },
+        [opt](NativeCall& c) {
+            opt(c)->charset = toString(newValue(c));
+            return Value();
+        });
+    o.property(
+        "UseUnicode", "Boolean", [opt](NativeCall& c) { return boolean(opt(c)->useUnicode); },
+        [opt](NativeCall& c) {
+            opt(c)->useUnicode = toBool(newValue(c));
+            return Value();
+        });
+    o.property(
+        "Compress", "Boolean", [opt](NativeCall& c) { return boolean(opt(c)->compress); },
+        [opt](NativeCall& c) {
+            opt(c)->compress = toBool(newValue(c));
+            return Value();
+        });
+    o.property(
+        "Protocol", "TMyProtocol", [opt](NativeCall& c) { return num(opt(c)->protocol); },
+        [opt](NativeCall& c) {
+            opt(c)->protocol = int(toInt(newValue(c)));
+            return Value();
+        });
     r.addClass("TMyConnectionSSLOptions", "TPersistent");
 
     ScriptClass& m = r.addClass("TMyConnection", "TCustomMyConnection");
@@ -143,6 +186,18 @@ void registerMySql(ScriptRegistry& r) {
                 dbError(o.conn->lastError());
             return Value();
         });
+    m.property(
+        "ConnectionTimeout", "Integer",
+        [](NativeCall& c) { return num(myConn(c).options.connectTimeoutSeconds); },
+        [](NativeCall& c) {
+            myConn(c).options.connectTimeoutSeconds = int(toInt(newValue(c)));
+            return Value();
+        });
+    m.property("Options", "TMyConnectionOptions", [reg](NativeCall& c) {
+        // A view of the connection's own settings: it shares them, so nothing is copied.
+        return reg->findClass("TMyConnectionOptions")
+            ->wrapOwned(new std::shared_ptr<MyOptionsObj>(myConn(c).extra));
+    });
     for (const char* name : {"LoginPromt", "LoginPrompt"})
         m.property(
             name, "Boolean", [](NativeCall& c) { return boolean(myConn(c).loginPrompt); },
@@ -216,3 +271,29 @@ void installConnectionClasses(ScriptRegistry& r) {
 }
 
 } // namespace orv::scriptapi
+
+namespace orv {
+
+using script::NativeCall;
+using script::ScriptClass;
+using script::ScriptRegistry;
+using scriptapi::MyConnObj;
+
+void addSessionConnections(ScriptRegistry& r, ScriptClass& mainFormClass) {
+    // One object for the whole run, so the settings a script makes through one read of the
+    // property are there at the next (frmMain.MySQLConnection.Server := ...; ...Connect).
+    auto my = std::make_shared<MyConnObj>();
+    my->conn = &databaseSession().mysql();
+    if (my->conn->isOpen())
+        my->options = my->conn->options();
+    const ScriptRegistry* reg = &r;
+    mainFormClass.property("MySQLConnection", "TMyConnection", [reg, my](NativeCall&) {
+        return reg->findClass("TMyConnection")->wrap(my.get(), nullptr, false);
+    });
+    mainFormClass.property("SQLConnection", "TSQLConnection", [reg](NativeCall&) {
+        return reg->findClass("TSQLConnection")
+            ->wrap(static_cast<Connection*>(&databaseSession().sqlite()), nullptr, false);
+    });
+}
+
+} // namespace orv

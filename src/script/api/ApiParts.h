@@ -36,6 +36,11 @@ void installMailFunctions(ScriptRegistry& r);     // SendMail
 void installPingFunctions(ScriptRegistry& r);     // Ping, PingEx, GetAdaptersInfo ...
 void installMailClasses(ScriptRegistry& r);       // TIdPOP3, TIdMessage and its parts
 void installSmsClasses(ScriptRegistry& r);        // TTurboSmsUa, TClickatellCom
+void installPackAndCryptoFunctions(ScriptRegistry& r); // file packs, RC5
+void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureResizeToJpg
+void installDataFileFunctions(ScriptRegistry& r);      // stored files, XML export, MySQL tables
+void installSearchAndRegExpClasses(ScriptRegistry& r); // TSearchObj, TRegExp
+void installWordClass(ScriptRegistry& r);              // TWord
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

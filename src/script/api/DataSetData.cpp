@@ -52,6 +52,8 @@ std::shared_ptr<DataSetRows> readAllRows(ResultSet& rs, QString* error) {
     auto d = std::make_shared<DataSetRows>();
     d->columns = rs.columnNames();
     const int n = rs.columnCount();
+    for (int i = 0; i < n; ++i)
+        d->infos.push_back(rs.columnInfo(i));
     while (rs.next()) {
         std::vector<SqlValue> row;
         row.reserve(size_t(n));

@@ -18,6 +18,7 @@ namespace orv::scriptapi {
 
 struct DataSetRows {
     QStringList columns;
+    std::vector<ColumnInfo> infos; // one per column when the engine described them
     std::vector<std::vector<SqlValue>> rows;
     int pos = 0;     // current row; meaningless when rows is empty
     bool eof = true; // moved past the last row, or no rows at all
@@ -41,6 +42,8 @@ std::shared_ptr<DataSetRows> readAllRows(ResultSet& rs, QString* error);
 class DataSetObj {
 public:
     virtual ~DataSetObj() = default;
+    // Opens a closed data set: a query runs its statement again; others have nothing to run.
+    virtual void open() { data->active = true; }
     std::shared_ptr<DataSetRows> data = std::make_shared<DataSetRows>();
 };
 

@@ -19,6 +19,11 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installPingFunctions(registry);
     installMailClasses(registry);
     installSmsClasses(registry);
+    installPackAndCryptoFunctions(registry);
+    installPictureFunctions(registry);
+    installDataFileFunctions(registry);
+    installSearchAndRegExpClasses(registry);
+    installWordClass(registry);
 }
 
 } // namespace orv

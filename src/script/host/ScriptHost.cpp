@@ -87,9 +87,9 @@ void ScriptHost::installBridge() {
     });
 }
 
-void ScriptHost::registerForm(QWidget* form) {
+ScriptClass* ScriptHost::registerForm(QWidget* form) {
     if (!form || form->objectName().isEmpty())
-        return;
+        return nullptr;
     const ScriptClass* base = binding_.classOf(form);
     // The form's own class: its components become members, as a designer-made form class has
     // them. A name taken by another class gets a suffix; scripts rarely name this class.
@@ -105,6 +105,7 @@ void ScriptHost::registerForm(QWidget* form) {
     }
     binding_.setObjectClass(form, &cls);
     registry_.addVariable(form->objectName(), className, binding_.wrap(form));
+    return &cls;
 }
 
 bool ScriptHost::RunScript(const ScriptHostContext& context) {
@@ -117,7 +118,8 @@ bool ScriptHost::RunScript(const ScriptHostContext& context) {
         ownedPlayer_.release()->setParent(context.mainForm);
     }
     if (context.mainForm)
-        registerForm(context.mainForm);
+        if (ScriptClass* mainClass = registerForm(context.mainForm))
+            addSessionConnections(registry_, *mainClass);
     for (QWidget* form : context.forms)
         if (form && !registry_.findVariable(form->objectName()))
             registerForm(form);

@@ -58,7 +58,8 @@ public:
 
     // Registers `form` under its objectName with each named component as a member (a class of
     // its own, descended from the form's class). Forms registered before compiling are visible.
-    void registerForm(QWidget* form);
+    // Returns the form's class (nullptr for a form without a name).
+    script::ScriptClass* registerForm(QWidget* form);
 
     // Installs this host as the process's script bridge and the SQL-error hook that asks the
     // script's OnSQLException. The destructor removes both.

@@ -101,17 +101,15 @@ const std::vector<ClassRow>& classRows() {
                 "Controls:I Components:I OnMouseWheel:E"})},
         {"TfrmMainVelmo", "TAForm", {}},
         {"TSearchObj", "TObject",
-         parts({"FindFirst:M FindNext:M FindClose:M Name:P Size:P Attr:P Time:P DateTime:P"}),
-         true},
+         parts({"FindFirst:M FindNext:M FindClose:M Name:P Size:P Attr:P Time:P DateTime:P"})},
         {"TWord", "TObject",
          parts({"Create:C Destroy:M Free:M Open:M FindAndReplace:M AddDocument:M "
                 "AddTemplate:M DocumentsCount:M GetDocumentName:M ActivateDocument:M "
                 "ActiveDocumentText:M Insert:M InsertBefore:M InsertAfter:M InsertFile:M "
                 "SetRange:M RangeInsertBefore:M RangeInsertAfter:M SaveAs:M "
-                "ActiveDocumentClose:M Quit:M Visible:P"}),
-         true},
+                "ActiveDocumentClose:M Quit:M Visible:P"})},
         {"TRegExp", "",
-         parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"}), true},
+         parts({"Create:C Free:M Destroy:M Exec:M ExecNext:M InputString:P Match:R"})},
         {"TTurboSmsUa", "",
          parts({"Create:C Destroy:M Free:M Auth:M SendSMS:M GetBalance:M GetMessageStatus:M "
                 "Connected:R"})},
@@ -151,11 +149,14 @@ constexpr const char* kGlobalFunctions =
     "GetAdaptersInfo GetFirstMacAddress HTTPEncode HTTPGet HTTPGetFile HTTPPost Ping PingEx "
     "SendMail";
 
-// Planned with the file and data functions: reported while missing.
-constexpr const char* kPlannedFunctions =
-    "CompressDirectory CompressFile CreateDatabaseTablesMySQL DataSetToXML DecompressFiles "
-    "DecryptFileRC5 DecryptRC5 DecryptStreamRC5 EncryptFileRC5 EncryptRC5 EncryptStreamRC5 "
-    "JpegResize PictureResizeToJpg SaveFileFromDataBase";
+// The file and data functions: packs, RC5, pictures, stored files, XML export, MySQL tables.
+constexpr const char* kFileDataFunctions =
+    "CompressDirectory CompressFile DecompressFiles DecryptFileRC5 DecryptRC5 DecryptStreamRC5 "
+    "EncryptFileRC5 EncryptRC5 EncryptStreamRC5 JpegResize PictureResizeToJpg "
+    "CreateDatabaseTablesMySQL DataSetToXML SaveFileFromDataBase";
+
+// Functions of a group still being built are listed here while missing (none now).
+constexpr const char* kPlannedFunctions = "";
 
 QStringList words(const char* list) {
     return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts);
@@ -228,9 +229,11 @@ TEST(ScriptVocabulary, EveryClassHasItsParentAndMembers) {
 
 TEST(ScriptVocabulary, EveryGlobalFunctionIsRegistered) {
     ScriptHost host;
-    EXPECT_EQ(words(kGlobalFunctions).size() + words(kPlannedFunctions).size(), 115);
+    EXPECT_EQ(words(kGlobalFunctions).size() + words(kFileDataFunctions).size() +
+                  words(kPlannedFunctions).size(),
+              115);
     QStringList missing, planned;
-    for (const QString& f : words(kGlobalFunctions))
+    for (const QString& f : words(kGlobalFunctions) + words(kFileDataFunctions))
         if (!host.registry().findFunction(f))
             missing << f;
     for (const QString& f : words(kPlannedFunctions))

@@ -4,6 +4,8 @@
 
 #include "MySqlTestServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 
 namespace orv::test {
@@ -103,6 +105,87 @@ end.)";
     EXPECT_EQ(r.shown, QStringList({"True", "1 x'); DROP TABLE t; --", "True", "unknown parameter",
                                     "False"}));
     EXPECT_EQ(databaseSession().mysql().scalar("SELECT count(*) FROM t").toInt64(), 0);
+}
+
+TEST_F(ScriptApiMySql, SaveFileFromDataBaseOnTheServer) {
+    appState().DatabaseFile = dir.filePath("project.db");
+    sql("CREATE TABLE docs (id INT PRIMARY KEY, file MEDIUMBLOB NULL, file_filename TEXT NULL)");
+    sql("INSERT INTO docs VALUES (1, X'25504446', 'C:\\\\docs\\\\a.pdf'), "
+        "(2, NULL, '\\\\files\\\\b.pdf')");
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    const Run r =
+        run("begin ShowMessage(SaveFileFromDataBase('docs', 'file', 1, '" + out +
+            "')); ShowMessage(SaveFileFromDataBase('docs', 'file', 2, '" + out + "')); end.");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.shown, (QStringList{out + "/a.pdf", dir.path() + "/files/b.pdf"}));
+    QFile f(out + "/a.pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"a.pdf"});
+}
+
+TEST_F(ScriptApiMySql, DataSetToXMLTypesTheServersColumns) {
+    sql("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20), amount "
+        "DECIMAL(10,2), born DATE, seen DATETIME, big BIGINT, photo MEDIUMBLOB)");
+    sql("INSERT INTO t (name, amount, born, seen, big, photo) VALUES ('Ann', 12.50, "
+        "'2019-04-25', '1998-12-31 23:59:58', 5000000000, X'00FF10'), (NULL, NULL, NULL, NULL, "
+        "NULL, NULL)");
+    const QString file = dir.filePath("t.xml");
+    const Run r = run(R"(
+var q: TMyQuery;
+begin
+  q := TMyQuery.Create(nil);
+  q.SQL.Text := 'SELECT * FROM t ORDER BY id';
+  ShowMessage(DataSetToXML(q, ')" +
+                      file + R"('));  // a closed query is opened first
+  ShowMessage(q.RecordCount);
+  q.Free;
+end.)");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.shown, (QStringList{"True", "2"}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains(
+        "<FIELDS><FIELD attrname=\"id\" fieldtype=\"i4\" SUBTYPE=\"Autoinc\"/>"
+        "<FIELD attrname=\"name\" fieldtype=\"string.uni\" WIDTH=\"40\"/>"
+        "<FIELD attrname=\"amount\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"10\"/>"
+        "<FIELD attrname=\"born\" fieldtype=\"date\"/>"
+        "<FIELD attrname=\"seen\" fieldtype=\"dateTime\"/>"
+        "<FIELD attrname=\"big\" fieldtype=\"i8\"/>"
+        "<FIELD attrname=\"photo\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS>"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<ROW id=\"1\" name=\"Ann\" amount=\"12.5\" born=\"20190425\" "
+                             "seen=\"19981231T23:59:58000\" big=\"5000000000\" photo=\"AP8Q\"/>"
+                             "<ROW id=\"2\"/>"))
+        << xml.toStdString();
+}
+
+TEST_F(ScriptApiMySql, CreateDatabaseTablesMySQLRunsTheSchemaAndReportsAFailure) {
+    appState().ProjectFolder = dir.path() + u'/';
+    auto writeIni = [&](const QByteArray& text) {
+        QFile ini(dir.filePath("tables.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    };
+    // The child table comes first: foreign key checks are off while the statements run.
+    writeIni("[contacts]\n-name=TEXT\n>id_groups=groups\n[groups]\n-name=TEXT\n");
+    Run r = run("begin ShowMessage(CreateDatabaseTablesMySQL); end.");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.shown, QStringList{"True"});
+    EXPECT_EQ(databaseSession().mysql().scalar("SELECT count(*) FROM contacts").toInt64(), 0);
+    EXPECT_EQ(databaseSession().mysql().scalar("SELECT @@foreign_key_checks").toInt64(), 1);
+
+    writeIni("[broken]\n-name=NOSUCHTYPE\n[later]\n-name=TEXT\n");
+    r = run("begin ShowMessage(CreateDatabaseTablesMySQL); end.");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.shown.size(), 2);
+    EXPECT_TRUE(r.shown[0].startsWith("Exception raised with message: "))
+        << r.shown[0].toStdString();
+    EXPECT_EQ(r.shown[1], "False");
+    EXPECT_FALSE(databaseSession().mysql().query("SELECT 1 FROM later")); // skipped after it
+    EXPECT_EQ(databaseSession().mysql().scalar("SELECT @@foreign_key_checks").toInt64(), 1);
 }
 
 } // namespace
