@@ -115,6 +115,7 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
         } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
             clearStoredFile(*file);
         } else if (auto* map = qobject_cast<TdbMap*>(w)) {
+            map->clearMarkers(); // a new record has no position yet
             map->setProperty("ManyMarkers",
                              !ownTable.isEmpty() &&
                                  FieldExists(map->dbTable(), QStringLiteral("id_") + ownTable));

@@ -279,10 +279,16 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
                 c.markerMaps.append(map);
             } else if (mapSaveFields) {
                 c.fields += mapSaveFields(*map, insert);
-            } else {
+            } else if (map->markers().isEmpty()) {
                 // A map without markers has no position to store.
                 c.fields << plainField(map->dbFieldLatitude(), QStringLiteral("NULL"))
                          << plainField(map->dbFieldLongitude(), QStringLiteral("NULL"));
+            } else {
+                // The first marker is the record's position (shown from it, or placed).
+                const TdbMap::Marker& m = map->markers().first();
+                c.fields << plainField(map->dbFieldLatitude(), QString::number(m.latitude, 'g', 17))
+                         << plainField(map->dbFieldLongitude(),
+                                       QString::number(m.longitude, 'g', 17));
             }
         }
     }

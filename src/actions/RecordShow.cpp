@@ -292,8 +292,25 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
                 file->setdbFileIsChanged(false);
                 file->rightButtonAction()->setEnabled(true);
             } else if (auto* map = qobject_cast<TdbMap*>(w)) {
-                if (showMapRecord)
+                if (showMapRecord) {
                     showMapRecord(*map, mainTable, id);
+                } else if (!map->property("ManyMarkers").toBool()) {
+                    // One marker where the record says, so that saving writes it back.
+                    map->clearMarkers();
+                    const int lat =
+                        matchingColumn(columns, table, map->dbFieldLatitude(), mainTable);
+                    const int lon =
+                        matchingColumn(columns, table, map->dbFieldLongitude(), mainTable);
+                    bool latOk = false, lonOk = false;
+                    if (lat >= 0 && lon >= 0 && !rs->value(lat).isNull() &&
+                        !rs->value(lon).isNull()) {
+                        TdbMap::Marker m;
+                        m.latitude = rs->value(lat).toDouble(&latOk);
+                        m.longitude = rs->value(lon).toDouble(&lonOk);
+                        if (latOk && lonOk)
+                            map->addMarker(m);
+                    }
+                }
             }
         }
     }

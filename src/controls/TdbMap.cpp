@@ -6,6 +6,16 @@ namespace orv {
 
 TdbMap::TdbMap(QWidget* parent) : QWidget(parent) {}
 
+void TdbMap::addMarker(const Marker& marker) {
+    markers_.append(marker);
+    update();
+}
+
+void TdbMap::clearMarkers() {
+    markers_.clear();
+    update();
+}
+
 void TdbMap::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xE8, 0xEE, 0xE4));
@@ -21,6 +31,14 @@ void TdbMap::paintEvent(QPaintEvent*) {
                                .arg(m_DefaultLongitude, 0, 'f', 5)
                                .arg(m_ZoomMap);
     p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignBottom, centre);
+    if (!markers_.isEmpty()) {
+        const Marker& m = markers_.first();
+        p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("%1 marker(s); first at %2, %3")
+                       .arg(markers_.size())
+                       .arg(m.latitude, 0, 'f', 5)
+                       .arg(m.longitude, 0, 'f', 5));
+    }
 }
 
 } // namespace orv

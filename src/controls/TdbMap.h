@@ -1,5 +1,6 @@
 // A map with markers read from a table. The map service comes later; until then the control
-// shows its centre and zoom on a plain background.
+// shows its centre and zoom on a plain background, and keeps its markers (position, id, title)
+// so that a record's position survives showing and saving it.
 #pragma once
 
 #include "controls/PropertyMacros.h"
@@ -73,11 +74,28 @@ class TdbMap : public QWidget {
     ORV_EVENT(dbOnPolygonMouseUp)
     ORV_EVENT(dbOnPolygonChanged)
 
+    Q_PROPERTY(int MarkerCount READ markerCount)
+
 public:
+    struct Marker {
+        double latitude = 0;
+        double longitude = 0;
+        qint64 id = -1; // the marker row's id (-1: none)
+        QString title;
+    };
+
     explicit TdbMap(QWidget* parent = nullptr);
+
+    const QList<Marker>& markers() const { return markers_; }
+    int markerCount() const { return int(markers_.size()); }
+    void addMarker(const Marker& marker);
+    void clearMarkers();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<Marker> markers_;
 };
 
 } // namespace orv
