@@ -614,6 +614,7 @@ void BandEngine::runDesignPage(PagePlan& plan, bool continuePrevious) {
 
 bool BandEngine::runPass() {
     out_ = std::make_unique<PreparedReport>();
+    out_->name = report_.extraValue(QStringLiteral("ReportOptions.Name")).trimmed();
     page_ = -1;
     pageNo_ = 0;
     pageOpen_ = false;

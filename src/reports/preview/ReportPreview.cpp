@@ -331,7 +331,7 @@ void ReportPreview::setPrepared(std::unique_ptr<PreparedReport> report) {
 }
 
 void ReportPreview::cancelPreparation() {
-    if (preparing_)
+    if (preparing_ || exporting_)
         cancel_ = true;
 }
 
@@ -380,7 +380,7 @@ void ReportPreview::showFindBar() {
 }
 
 void ReportPreview::print() {
-    if (preparing_ || !shown_)
+    if (preparing_ || exporting_ || !shown_)
         return;
     PrintJob job;
     job.title = title_;
@@ -393,7 +393,7 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::exportPdf() {
-    if (preparing_ || !shown_)
+    if (preparing_ || exporting_ || !shown_)
         return;
     FileRequest request;
     request.caption = tr("Export to PDF");
@@ -406,8 +406,34 @@ void ReportPreview::exportPdf() {
         return;
     PdfOptions options;
     options.title = title_;
+    // The pages are written on this thread; the status line shows how far it got and Cancel
+    // (or Esc) stops it.
+    cancel_ = false;
+    exporting_ = true;
+    setBusy(true);
+    progress_->setRange(0, int(shown_->pages.size()));
+    progress_->setValue(0);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    options.progress = [this, &sinceLook](int page, int pages) {
+        if (page == 1 || sinceLook.elapsed() >= kRepaintMs) {
+            progress_->setValue(page);
+            status_->setText(tr("Exporting to PDF: page %1 of %2...").arg(page).arg(pages));
+            QApplication::processEvents();
+            sinceLook.restart();
+        }
+        return !cancel_.load();
+    };
     QString error;
-    if (!reports::exportPdf(*shown_, *path, options, &error))
+    const bool written = reports::exportPdf(*shown_, *path, options, &error);
+    const bool stopped = cancel_.load();
+    exporting_ = false;
+    cancel_ = false;
+    setBusy(false);
+    progress_->setRange(0, 0);
+    if (stopped)
+        status_->setText(tr("The export was stopped; no file was written."));
+    else if (!written)
         showMessage(error, tr("Export to PDF"), MsgIcon::Error, MbOk, this);
     else
         status_->setText(tr("Exported to %1.").arg(*path));

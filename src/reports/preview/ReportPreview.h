@@ -55,7 +55,7 @@ public:
 
     const PreparedReport* report() const;
     bool isPreparing() const { return preparing_; }
-    // Asks the running preparation to stop after the page it is on.
+    // Asks the running preparation (or PDF export) to stop after the page it is on.
     void cancelPreparation();
 
     // The commands of the tool bar, for keys and tests.
@@ -65,8 +65,10 @@ public:
     // False when the report has none.
     bool find(const QString& text, bool backwards = false);
     void print();
-    // Exports to PDF at a path asked through the dialog service.
+    // Exports to PDF at a path asked through the dialog service, with progress and Cancel in
+    // the status line.
     void exportPdf();
+    bool isExporting() const { return exporting_; }
     // A format whose export is not built yet: says so.
     void exportUnavailable(const QString& format);
 
@@ -75,6 +77,7 @@ public:
     QTreeWidget* outline() const { return outline_; }
     QLabel* statusLabel() const { return status_; }
     QProgressBar* progressBar() const { return progress_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
     QLineEdit* findEdit() const { return findEdit_; }
 
 protected:
@@ -96,6 +99,7 @@ private:
     const PreparedReport* shown_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool preparing_ = false;
+    bool exporting_ = false;
     int preparedPages_ = 0;
     TextPosition findFrom_{-1, 0};
     QString lastFind_;
