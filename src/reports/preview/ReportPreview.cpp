@@ -1,6 +1,7 @@
 #include "reports/preview/ReportPreview.h"
 
 #include "core/Dialogs.h"
+#include "reports/model/ReportValues.h"
 #include "reports/output/PdfExport.h"
 #include "reports/preview/PageThumbnails.h"
 #include "reports/preview/PageView.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -46,7 +49,11 @@ ReportPreview::ReportPreview(const QString& title, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
-    resize(1000, 760);
+    // Room for the page list and an A4 page at 100 %, within the screen.
+    QSize size(1100, 840);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.92);
+    resize(size);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +62,7 @@ ReportPreview::ReportPreview(const QString& title, QWidget* parent)
     layout->addWidget(toolBar_);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    split_ = split;
     side_ = new QTabWidget(split);
     thumbnails_ = new PageThumbnails(side_);
     side_->addTab(thumbnails_, tr("Pages"));
@@ -287,8 +295,32 @@ void ReportPreview::fillOutline() {
     }
 }
 
+void ReportPreview::applyPreviewOptions(const Report& report) {
+    // The template's own choice: a mode, or a factor (1 = 100 %, what designers write).
+    const QString mode = report.extraValue(QStringLiteral("PreviewOptions.ZoomMode"));
+    const std::optional<double> factor =
+        parseNumber(report.extraValue(QStringLiteral("PreviewOptions.Zoom")));
+    if (mode == QLatin1String("zmWholePage") || mode == QLatin1String("zmManyPages")) {
+        view_->setZoomMode(ZoomMode::WholePage);
+        zoomBox_->setCurrentIndex(1);
+    } else if (mode == QLatin1String("zmPageWidth")) {
+        view_->setZoomMode(ZoomMode::PageWidth);
+        zoomBox_->setCurrentIndex(0);
+    } else if (factor && *factor >= 0.1 && *factor <= 10) {
+        // A factor whose page would not fit across the window shows the page width instead.
+        const std::vector<ReportPage*> pages = report.reportPages();
+        const double pagePx = (pages.empty() ? 210.0 : pages.front()->paperWidth) * 96 / 25.4;
+        const int room = width() - split_->sizes().value(0) - 60;
+        if (pagePx * *factor <= room) {
+            view_->setZoom(*factor);
+            zoomBox_->setEditText(QString::number(std::lround(*factor * 100)) + u'%');
+        }
+    }
+}
+
 PrepareResult ReportPreview::prepare(const Report& report, ReportDataProvider& data,
                                      PrepareOptions options) {
+    applyPreviewOptions(report);
     cancel_ = false;
     preparing_ = true;
     preparedPages_ = 0;

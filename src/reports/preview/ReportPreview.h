@@ -30,6 +30,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
@@ -93,6 +94,8 @@ private:
     void fillOutline();
     void showFindBar();
     void setBusy(bool busy);
+    // The zoom that the template asks for (PreviewOptions), when the page fits at it.
+    void applyPreviewOptions(const Report& report);
 
     QString title_;
     std::unique_ptr<PreparedReport> owned_;
@@ -109,6 +112,7 @@ private:
     PageThumbnails* thumbnails_ = nullptr;
     QTreeWidget* outline_ = nullptr;
     QTabWidget* side_ = nullptr;
+    QSplitter* split_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageOf_ = nullptr;

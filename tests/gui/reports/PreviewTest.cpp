@@ -155,6 +155,34 @@ TEST_F(Preview, ZoomModesFitThePageToTheWindow) {
     EXPECT_EQ(view->zoomMode(), ZoomMode::Factor);
 }
 
+TEST_F(Preview, OpensAtTheZoomOfTheTemplateWhenThePageFits) {
+    struct Case {
+        const char* attributes;
+        ZoomMode mode;
+        double factor; // for ZoomMode::Factor
+    };
+    const Case cases[] = {
+        {"PreviewOptions.ZoomMode=\"zmWholePage\"", ZoomMode::WholePage, 0},
+        {"PreviewOptions.ZoomMode=\"zmPageWidth\" PreviewOptions.Zoom=\"0,5\"", ZoomMode::PageWidth,
+         0},
+        {"PreviewOptions.Zoom=\"0,5\"", ZoomMode::Factor, 0.5},
+        {"PreviewOptions.Zoom=\"3\"", ZoomMode::PageWidth, 0}, // wider than the window
+        {"", ZoomMode::PageWidth, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ReportPreview window("Rows");
+        window.resize(900, 700);
+        ReadResult read = readReport(orv::test::listTemplate("Rows", "Row", c.attributes));
+        ASSERT_TRUE(read.complete);
+        SimpleDataProvider data = rows(3);
+        ASSERT_TRUE(window.prepare(*read.report, data, {}).ok);
+        EXPECT_EQ(window.pageView()->zoomMode(), c.mode);
+        if (c.mode == ZoomMode::Factor) {
+            EXPECT_DOUBLE_EQ(window.pageView()->zoom(), c.factor);
+        }
+    }
+}
+
 TEST_F(Preview, FindShowsEachMatchInTurn) {
     auto report = rowsTemplate();
     SimpleDataProvider data = rows(300);
