@@ -100,6 +100,16 @@ void BandEngine::printDataNode(DataNode& node) {
             groupOutlined[g] = false;
         }
     };
+    // Footers print with the last record they close, not with the one that closed them.
+    int lastRecord = -1;
+    const auto onLastRecord = [&](const auto& print) {
+        int back = 0;
+        while (lastRecord >= 0 && ds->recNo() > lastRecord && ds->prior())
+            ++back;
+        print();
+        while (back-- > 0)
+            ds->next();
+    };
     while (!ds->eof()) {
         checkCancel();
         const int filter = exprOf_.value(node.band, -1);
@@ -118,7 +128,8 @@ void BandEngine::printDataNode(DataNode& node) {
         if (first)
             changed = 0;
         if (!first && changed < node.groups.size())
-            closeGroups(changed);
+            onLastRecord([&] { closeGroups(changed); });
+        lastRecord = ds->recNo();
         if (!headerDone) {
             headerDone = true;
             if (band->keepTogether)
@@ -181,12 +192,15 @@ void BandEngine::printDataNode(DataNode& node) {
     node.column = 0;
     if (node.footer && !band->footerAfterEach)
         armKeep(footerKeep); // the group footers between go along too
-    closeGroups(0);
-    if (node.header)
-        reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.header), reprint_.end());
-    endKeep(headerKeep);
-    if (node.footer && !band->footerAfterEach)
-        printBand(node.footer);
+    onLastRecord([&] {
+        closeGroups(0);
+        if (node.header)
+            reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.header),
+                           reprint_.end());
+        endKeep(headerKeep);
+        if (node.footer && !band->footerAfterEach)
+            printBand(node.footer);
+    });
     endKeep(footerKeep);
     endKeep(bandKeep);
     activeNodes_.pop_back();
