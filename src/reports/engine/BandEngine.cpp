@@ -16,19 +16,6 @@ constexpr double kPxPerMm = 96.0 / 25.4;
 struct Cancelled {};
 struct Failed {};
 
-bool isFooterLike(const Band* b) {
-    switch (b->bandKind) {
-    case BandKind::Footer:
-    case BandKind::GroupFooter:
-    case BandKind::PageFooter:
-    case BandKind::ColumnFooter:
-    case BandKind::ReportSummary:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Band* bandOf(ReportObject* o) {
     while (o && o->kind != ObjectKind::Band)
         o = o->parent;
@@ -216,6 +203,8 @@ void BandEngine::registerExpressions() {
                 exprOf_.insert(&b, script_.addExpression(b.condition, owner));
             else if (b.isDataBand() && !b.filter.trimmed().isEmpty())
                 exprOf_.insert(&b, script_.addExpression(b.filter, owner));
+            if (!b.outlineText.trimmed().isEmpty())
+                outlineExprOf_.insert(&b, script_.addExpression(b.outlineText, owner));
             break;
         }
         case ObjectKind::Barcode: {
@@ -438,8 +427,10 @@ Value BandEngine::sqlExecute(const QString& sql) {
 }
 
 void BandEngine::addAnchor(const QString& text) {
-    if (!anchors_.contains(text))
+    if (!anchors_.contains(text)) {
         anchors_.insert(text, pageNo_);
+        anchorOrder_.push_back(text);
+    }
 }
 
 int BandEngine::anchorPage(const QString& text) const {
@@ -492,10 +483,14 @@ void BandEngine::startPage(bool firstOfDesignPage) {
     emitFreeObjects(*plan_);
     if (firstOfDesignPage && plan_->title && p->titleBeforeHeader)
         printBand(plan_->title);
-    if (plan_->pageHeader && !(pageNo_ == 1 && !plan_->pageHeader->printOnFirstPage))
+    const double beforeHeader = curY_;
+    const bool skipHeader =
+        plan_->pageHeader && pageNo_ == 1 && !plan_->pageHeader->printOnFirstPage;
+    if (plan_->pageHeader && !skipHeader)
         printBand(plan_->pageHeader);
     if (plan_->columnHeader)
         printBand(plan_->columnHeader);
+    measurePageHead(beforeHeader, skipHeader);
     if (firstOfDesignPage && plan_->title && !p->titleBeforeHeader)
         printBand(plan_->title);
     if (!firstOfDesignPage)
@@ -544,8 +539,21 @@ void BandEngine::finishPage() {
 void BandEngine::newPage() {
     if (inFooter_)
         return;
+    // Runs to keep together that have printed nothing yet start on the new page.
+    std::vector<int> empty;
+    for (const KeepMark& k : keeps_)
+        if (k.page == page_ && curY_ - k.y < 0.01 &&
+            k.command == out_->pages[size_t(page_)].commands.size())
+            empty.push_back(k.id);
     finishPage();
     startPage(false);
+    for (KeepMark& k : keeps_)
+        if (std::find(empty.begin(), empty.end(), k.id) != empty.end()) {
+            k.page = page_;
+            k.command = out_->pages[size_t(page_)].commands.size();
+            k.y = curY_;
+            k.outline = out_->outline.size();
+        }
 }
 
 void BandEngine::showBand(Band* band) {
@@ -561,137 +569,6 @@ void BandEngine::showBand(Band* band) {
     } else {
         idleShowBands_ = 0;
     }
-}
-
-void BandEngine::afterBandPrinted(Band* band) {
-    if (band->isDataBand()) {
-        for (Accumulator& a : accumulators_) {
-            if (a.target != band)
-                continue;
-            ++a.count;
-            if (a.ref.function == QLatin1String("COUNT"))
-                continue;
-            const Value v = a.exprId >= 0 ? script_.evaluate(a.exprId) : Value();
-            if (v.isNull() || v.isEmpty()) {
-                --a.count;
-                continue;
-            }
-            double d = 0;
-            if (v.isInt())
-                d = double(v.rawInt());
-            else if (v.isFloat()) {
-                d = v.rawFloat();
-                a.allInt = false;
-            } else if (v.isBool()) {
-                d = v.rawBool();
-            } else if (v.isString()) {
-                bool ok = false;
-                d = v.rawString().toDouble(&ok);
-                a.allInt = false;
-            }
-            a.sum += d;
-            const Value dv = v.isNumber() ? v : Value::fromFloat(d);
-            if (a.count == 1 || d < (a.min.isInt() ? double(a.min.rawInt()) : a.min.rawFloat()))
-                a.min = dv;
-            if (a.count == 1 || d > (a.max.isInt() ? double(a.max.rawInt()) : a.max.rawFloat()))
-                a.max = dv;
-        }
-    }
-    if (isFooterLike(band))
-        for (Accumulator& a : accumulators_)
-            if (a.container == band && !(a.ref.flags & 2)) {
-                a.sum = 0;
-                a.count = 0;
-                a.allInt = true;
-                a.min = Value();
-                a.max = Value();
-            }
-}
-
-void BandEngine::printDataNode(DataNode& node) {
-    ReportDataSet* ds = node.data;
-    if (!ds)
-        return;
-    if (!ds->first())
-        return;
-    activeNodes_.push_back(&node);
-    node.line = 0;
-    node.lineNo = 0;
-    node.column = 0;
-    std::vector<Value> groupValues(node.groups.size());
-    bool first = true;
-    bool headerDone = false;
-    const auto closeGroups = [&](size_t from) {
-        for (size_t g = node.groups.size(); g-- > from;) {
-            if (node.groupFooters[g])
-                printBand(node.groupFooters[g]);
-            reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.groups[g]),
-                           reprint_.end());
-        }
-    };
-    while (!ds->eof()) {
-        checkCancel();
-        const int filter = exprOf_.value(node.band, -1);
-        if (filter >= 0 && !toBool(script_.evaluate(filter))) {
-            ds->next();
-            continue;
-        }
-        size_t changed = node.groups.size();
-        for (size_t g = 0; g < node.groups.size(); ++g) {
-            const int id = exprOf_.value(node.groups[g], -1);
-            const Value v = id >= 0 ? script_.evaluate(id) : Value();
-            if (changed == node.groups.size() && (first || compareValues(v, groupValues[g]) != 0))
-                changed = g;
-            groupValues[g] = v;
-        }
-        if (first)
-            changed = 0;
-        if (!first && changed < node.groups.size())
-            closeGroups(changed);
-        if (!headerDone) {
-            headerDone = true;
-            if (node.header) {
-                printBand(node.header);
-                if (node.header->reprintOnNewPage)
-                    reprint_.push_back(node.header);
-            }
-        }
-        for (size_t g = changed; g < node.groups.size(); ++g) {
-            if (node.groups[g]->startNewPage && bodyStarted_)
-                newPage();
-            printBand(node.groups[g]);
-            if (node.groups[g]->reprintOnNewPage)
-                reprint_.push_back(node.groups[g]);
-            node.line = 0;
-        }
-        first = false;
-        ++node.line;
-        ++node.lineNo;
-        bool detailsHaveRows = true;
-        if (!node.band->printIfDetailEmpty && !node.details.empty()) {
-            detailsHaveRows = false;
-            for (DataNode* d : node.details)
-                detailsHaveRows = detailsHaveRows || (d->data && d->data->recordCount() > 0);
-        }
-        if (detailsHaveRows) {
-            printBand(node.band, &node);
-            data_.masterMoved(node.band->dataSetName);
-            for (DataNode* d : node.details)
-                printDataNode(*d);
-            if (node.footer && node.band->footerAfterEach)
-                printBand(node.footer);
-        }
-        ds->next();
-    }
-    if (node.column > 0)
-        curY_ = node.rowY + node.rowHeight;
-    node.column = 0;
-    closeGroups(0);
-    if (node.header)
-        reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.header), reprint_.end());
-    if (node.footer && !node.band->footerAfterEach)
-        printBand(node.footer);
-    activeNodes_.pop_back();
 }
 
 void BandEngine::runPageBody(PagePlan& plan) {
@@ -737,10 +614,13 @@ void BandEngine::runDesignPage(PagePlan& plan, bool continuePrevious) {
 
 bool BandEngine::runPass() {
     out_ = std::make_unique<PreparedReport>();
+    out_->name = report_.extraValue(QStringLiteral("ReportOptions.Name")).trimmed();
     page_ = -1;
     pageNo_ = 0;
     pageOpen_ = false;
     reprint_.clear();
+    keeps_.clear();
+    outlineDepth_ = 0;
     for (Accumulator& a : accumulators_) {
         a.sum = 0;
         a.count = 0;

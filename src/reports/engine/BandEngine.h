@@ -50,6 +50,20 @@ struct PagePlan {
     std::vector<ReportComponent*> freeObjects;
 };
 
+// The start of a run of output that should stay on one page (KeepTogether, KeepChild,
+// KeepHeader, KeepFooter). Marks are kept in the order their runs started, which is also the
+// order of their positions on the page.
+struct KeepMark {
+    int id = 0;
+    int page = -1;      // output page the run starts on; -1: never moved (subreports)
+    size_t command = 0; // first drawing command of the run on that page
+    double y = 0;       // curY where the run starts
+    size_t outline = 0; // first outline entry of the run
+    size_t reprint = 0; // reprinted bands registered before the run
+    size_t anchors = 0; // anchors added before the run
+    bool armed = true;  // false: a KeepFooter mark that waits for its footer
+};
+
 struct MemoPlan {
     QString source; // the text the segments were made from
     std::vector<TextSegment> segments;
@@ -140,12 +154,20 @@ private:
     bool compileAll();
     void runDesignPage(PagePlan& plan, bool continuePrevious);
     void runPageBody(PagePlan& plan);
-    void printDataNode(DataNode& node);
+    void printDataNode(DataNode& node); // DataBands.cpp
     bool printBand(Band* band, DataNode* node = nullptr);
     void startPage(bool firstOfDesignPage);
     void finishPage();
     void checkCancel();
     void afterBandPrinted(Band* band);
+    // keeping runs on one page (BandKeep.cpp)
+    int beginKeep(bool armed = true);
+    void armKeep(int id);
+    void endKeep(int id);
+    bool moveKeptRun(double bandHeight);
+    void moveRun(size_t index);
+    double freshPageTop(const KeepMark& k) const;
+    void measurePageHead(double beforeHeader, bool headerSkipped);
     // layout and drawing (BandLayout.cpp)
     std::vector<Placed> layoutBand(Band* band, double* height);
     void layoutObject(ReportComponent* obj, Placed& p);
@@ -169,6 +191,7 @@ private:
     QHash<const RichView*, MemoView*> richMemos_; // the plain text of rich views
     std::vector<std::unique_ptr<MemoView>> ownedMemos_;
     QHash<const ReportObject*, int> exprOf_; // condition / expression of bands and views
+    QHash<const Band*, int> outlineExprOf_;  // OutlineText of bands
     QHash<QString, int> variableExprs_;      // upper-case variable name -> expression id
     QHash<QString, QString> variableValues_; // upper-case name -> expression text
     QHash<const Band*, DataNode*> nodeOf_;
@@ -185,6 +208,11 @@ private:
     QHash<const void*, int> imageCache_;
     std::vector<DataNode*> activeNodes_;
     std::vector<Band*> reprint_;
+    std::vector<KeepMark> keeps_;
+    std::vector<QString> anchorOrder_; // anchors in the order they were added
+    int nextKeepId_ = 0;
+    int outlineDepth_ = 0; // outline entries of groups and records still open
+    double headSpan_ = 0;  // height of the page and column header on the current page
     PagePlan* plan_ = nullptr;
     int page_ = -1;
     int pageNo_ = 0, totalPages_ = 0;

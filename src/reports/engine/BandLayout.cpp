@@ -743,6 +743,12 @@ bool BandEngine::printBand(Band* band, DataNode* node) {
             printChild();
         return false;
     }
+    // KeepChild: the band and its child chain stay on one page.
+    struct KeepScope {
+        BandEngine* engine;
+        int id;
+        ~KeepScope() { engine->endKeep(id); }
+    } childKeep{this, band->keepChild && !band->child.isEmpty() ? beginKeep() : -1};
     double h = 0;
     std::vector<Placed> placed = layoutBand(band, &h);
     callEvent(band->onAfterCalcHeight, band);
@@ -768,7 +774,9 @@ bool BandEngine::printBand(Band* band, DataNode* node) {
     const double room = printHeight_ - footerReserve_;
     if (body && curY_ + h > room + 0.01) {
         const bool tooTall = h > room - 1;
-        if (!band->allowSplit && !tooTall) {
+        if (!tooTall && moveKeptRun(h)) {
+            // the run this band belongs to went to a new page, and the band fits below it
+        } else if (!band->allowSplit && !tooTall) {
             newPage();
         } else {
             // Print the part that fits, then the rest on the next pages (never lose text).
@@ -814,8 +822,12 @@ bool BandEngine::printBand(Band* band, DataNode* node) {
     for (Placed& p : placed)
         callEvent(p.obj->onAfterPrint, p.obj);
     callEvent(band->onAfterPrint, band);
-    if (!band->outlineText.isEmpty() && finalPass_)
-        out_->outline.push_back({band->outlineText, page_, bandY, 0});
+    if (const int outline = outlineExprOf_.value(band, -1); outline >= 0 && finalPass_) {
+        const Value v = script_.evaluate(outline);
+        if (script_.failed())
+            fail(QStringLiteral("%1.OutlineText: %2").arg(band->name, script_.lastError()));
+        out_->outline.push_back({valueToText(v, opt_.format), page_, bandY, outlineDepth_});
+    }
     afterBandPrinted(band);
     printChild();
     return true;

@@ -109,6 +109,7 @@ public:
     std::vector<GradientSpec> gradients;
     std::vector<OutlineEntry> outline;
     QStringList copyNames; // CopyName# per copy (0 = preview/export)
+    QString name;          // the report's name in its template (ReportOptions.Name); may be empty
 
     std::uint16_t textStyle(const TextStyle& s);
     std::uint16_t pen(const PenStyle& p);

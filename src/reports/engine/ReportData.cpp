@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 
+#include <algorithm>
+
 namespace orv::reports {
 
 int ReportDataSet::fieldIndex(const QString& field) const {
@@ -41,6 +43,13 @@ bool MemoryDataSet::next() {
     if (pos_ < int(rows_.size()))
         ++pos_;
     return !eof();
+}
+
+bool MemoryDataSet::prior() {
+    if (pos_ <= 0)
+        return false;
+    pos_ = std::min(pos_, int(rows_.size())) - 1;
+    return true;
 }
 
 Value MemoryDataSet::value(int field) const {

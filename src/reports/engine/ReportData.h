@@ -35,6 +35,9 @@ public:
     // Moves to the first record; false when there is none.
     virtual bool first() = 0;
     virtual bool next() = 0;
+    // Moves back one record (also from eof to the last one); false when it cannot: at the
+    // first record, or in a data set that only goes forward.
+    virtual bool prior() { return false; }
     virtual bool eof() const = 0;
     virtual int recNo() const = 0; // 0-based, recordCount() at the end
     // The current record's value of `field`; null at eof or for an unknown field.
@@ -54,6 +57,7 @@ public:
     int recordCount() const override { return int(rows_.size()); }
     bool first() override;
     bool next() override;
+    bool prior() override;
     bool eof() const override { return pos_ >= int(rows_.size()); }
     int recNo() const override { return pos_; }
     Value value(int field) const override;

@@ -1,5 +1,7 @@
 // PDF export of a prepared report through QPdfWriter: fonts embedded, text selectable,
-// frames, lines and QR codes as vectors, pictures as images.
+// frames, lines and QR codes as vectors, pictures as images, and the document information
+// (title, author, subject, creator, producer, dates). The file is not encrypted, so printing,
+// changing, copying and annotating are allowed.
 #pragma once
 
 #include "reports/engine/PreparedReport.h"
@@ -11,11 +13,15 @@
 namespace orv::reports {
 
 struct PdfOptions {
-    QString title;
+    QString title; // used when the template names no report (ReportOptions.Name)
     QString author = QStringLiteral("FastReport");
     QString subject = QStringLiteral("FastReport PDF export");
+    QString creator; // empty: the application's name and version
+    // Pictures without transparency are stored as JPEG at the PDF engine's quality (94);
+    // true stores them losslessly (larger files).
+    bool losslessPictures = false;
     int resolution = 1200;                             // device units per inch
-    std::function<bool(int page, int pages)> progress; // false stops the export
+    std::function<bool(int page, int pages)> progress; // after each page; false stops
 };
 
 // Writes `report` to `path`. False with `error` set when the file cannot be written or the

@@ -63,6 +63,30 @@ PrepareResult windowedPrepare(const QString& title, const Report& report, Report
     return prepareReport(report, data, options);
 }
 
+bool windowedWritePdf(const PreparedReport& pages, const QString& path, PdfOptions options,
+                      QWidget* owner, QString* error) {
+    const int count = int(pages.pages.size());
+    QProgressDialog progress(QObject::tr("Writing %1...").arg(QFileInfo(path).fileName()),
+                             QObject::tr("Cancel"), 0, count, owner);
+    progress.setWindowTitle(QObject::tr("Export to PDF"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(400);
+    QElapsedTimer since;
+    since.start();
+    options.progress = [&](int page, int) {
+        if (since.elapsed() >= 60) {
+            progress.setValue(page); // shows the window once the export takes a while
+            QApplication::processEvents();
+            since.restart();
+        }
+        return !progress.wasCanceled();
+    };
+    const bool written = exportPdf(pages, path, options, error);
+    if (!written && progress.wasCanceled() && error)
+        error->clear(); // the user stopped it: nothing to report
+    return written;
+}
+
 void windowedTemplateList(const QString& folder, const QString& note, QWidget* owner) {
     TemplateList list(
         folder, note, [owner](const QString& path) { previewTemplate(path, owner); }, owner);
@@ -148,7 +172,9 @@ bool exportPdfAndOpen(const PreparedReport& pages, const QString& title, QWidget
     const QString path = newExportFile(QStringLiteral(".pdf"), &error);
     PdfOptions options;
     options.title = title;
-    if (path.isEmpty() || !exportPdf(pages, path, options, &error)) {
+    if (path.isEmpty() || !reportOutputUi().writePdf(pages, path, options, owner, &error)) {
+        if (!path.isEmpty() && error.isEmpty())
+            return false; // stopped by the user
         showMessage(QObject::tr("The PDF file could not be written: %1").arg(error), lang().Error,
                     MsgIcon::Error, MbOk, owner);
         return false;
@@ -223,7 +249,8 @@ QString reportFolder() {
 } // namespace
 
 ReportOutputUi& reportOutputUi() {
-    static ReportOutputUi ui{windowedPreview, windowedPrepare, windowedTemplateList};
+    static ReportOutputUi ui{windowedPreview, windowedPrepare, windowedTemplateList,
+                             windowedWritePdf};
     return ui;
 }
 
@@ -245,6 +272,8 @@ void useHeadlessReportOutputs(std::FILE* log) {
         logLine(log, QStringLiteral("[templates] %1: %2")
                          .arg(note, reportTemplates(folder).join(QStringLiteral(", "))));
     };
+    ui.writePdf = [](const PreparedReport& pages, const QString& path, PdfOptions options, QWidget*,
+                     QString* error) { return exportPdf(pages, path, options, error); };
     printUi().dialog = [log](QPrinter& printer, int pages, QWidget*) {
         logLine(log, QStringLiteral("[print] %1: %2 page(s)").arg(printer.docName()).arg(pages));
         return true;

@@ -13,6 +13,7 @@
 
 #include "actions/ReportRequest.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/output/PdfExport.h"
 
 #include <QString>
 
@@ -36,6 +37,11 @@ struct ReportOutputUi {
     // The list of the templates in `folder` (the report designer's stand-in): `note` says why
     // it is shown; the user may open one in the preview.
     std::function<void(const QString& folder, const QString& note, QWidget* owner)> templateList;
+    // Writes prepared pages to a PDF file, with a progress window and Cancel when it takes
+    // noticeable time. False with `error` set when it failed or was stopped.
+    std::function<bool(const PreparedReport& pages, const QString& path, PdfOptions options,
+                       QWidget* owner, QString* error)>
+        writePdf;
 };
 ReportOutputUi& reportOutputUi();
 

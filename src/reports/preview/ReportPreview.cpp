@@ -1,6 +1,7 @@
 #include "reports/preview/ReportPreview.h"
 
 #include "core/Dialogs.h"
+#include "reports/model/ReportValues.h"
 #include "reports/output/PdfExport.h"
 #include "reports/preview/PageThumbnails.h"
 #include "reports/preview/PageView.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -46,7 +49,11 @@ ReportPreview::ReportPreview(const QString& title, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
-    resize(1000, 760);
+    // Room for the page list and an A4 page at 100 %, within the screen.
+    QSize size(1100, 840);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.92);
+    resize(size);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +62,7 @@ ReportPreview::ReportPreview(const QString& title, QWidget* parent)
     layout->addWidget(toolBar_);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    split_ = split;
     side_ = new QTabWidget(split);
     thumbnails_ = new PageThumbnails(side_);
     side_->addTab(thumbnails_, tr("Pages"));
@@ -287,8 +295,32 @@ void ReportPreview::fillOutline() {
     }
 }
 
+void ReportPreview::applyPreviewOptions(const Report& report) {
+    // The template's own choice: a mode, or a factor (1 = 100 %, what designers write).
+    const QString mode = report.extraValue(QStringLiteral("PreviewOptions.ZoomMode"));
+    const std::optional<double> factor =
+        parseNumber(report.extraValue(QStringLiteral("PreviewOptions.Zoom")));
+    if (mode == QLatin1String("zmWholePage") || mode == QLatin1String("zmManyPages")) {
+        view_->setZoomMode(ZoomMode::WholePage);
+        zoomBox_->setCurrentIndex(1);
+    } else if (mode == QLatin1String("zmPageWidth")) {
+        view_->setZoomMode(ZoomMode::PageWidth);
+        zoomBox_->setCurrentIndex(0);
+    } else if (factor && *factor >= 0.1 && *factor <= 10) {
+        // A factor whose page would not fit across the window shows the page width instead.
+        const std::vector<ReportPage*> pages = report.reportPages();
+        const double pagePx = (pages.empty() ? 210.0 : pages.front()->paperWidth) * 96 / 25.4;
+        const int room = width() - split_->sizes().value(0) - 60;
+        if (pagePx * *factor <= room) {
+            view_->setZoom(*factor);
+            zoomBox_->setEditText(QString::number(std::lround(*factor * 100)) + u'%');
+        }
+    }
+}
+
 PrepareResult ReportPreview::prepare(const Report& report, ReportDataProvider& data,
                                      PrepareOptions options) {
+    applyPreviewOptions(report);
     cancel_ = false;
     preparing_ = true;
     preparedPages_ = 0;
@@ -331,7 +363,7 @@ void ReportPreview::setPrepared(std::unique_ptr<PreparedReport> report) {
 }
 
 void ReportPreview::cancelPreparation() {
-    if (preparing_)
+    if (preparing_ || exporting_)
         cancel_ = true;
 }
 
@@ -380,7 +412,7 @@ void ReportPreview::showFindBar() {
 }
 
 void ReportPreview::print() {
-    if (preparing_ || !shown_)
+    if (preparing_ || exporting_ || !shown_)
         return;
     PrintJob job;
     job.title = title_;
@@ -393,7 +425,7 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::exportPdf() {
-    if (preparing_ || !shown_)
+    if (preparing_ || exporting_ || !shown_)
         return;
     FileRequest request;
     request.caption = tr("Export to PDF");
@@ -406,8 +438,34 @@ void ReportPreview::exportPdf() {
         return;
     PdfOptions options;
     options.title = title_;
+    // The pages are written on this thread; the status line shows how far it got and Cancel
+    // (or Esc) stops it.
+    cancel_ = false;
+    exporting_ = true;
+    setBusy(true);
+    progress_->setRange(0, int(shown_->pages.size()));
+    progress_->setValue(0);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    options.progress = [this, &sinceLook](int page, int pages) {
+        if (page == 1 || sinceLook.elapsed() >= kRepaintMs) {
+            progress_->setValue(page);
+            status_->setText(tr("Exporting to PDF: page %1 of %2...").arg(page).arg(pages));
+            QApplication::processEvents();
+            sinceLook.restart();
+        }
+        return !cancel_.load();
+    };
     QString error;
-    if (!reports::exportPdf(*shown_, *path, options, &error))
+    const bool written = reports::exportPdf(*shown_, *path, options, &error);
+    const bool stopped = cancel_.load();
+    exporting_ = false;
+    cancel_ = false;
+    setBusy(false);
+    progress_->setRange(0, 0);
+    if (stopped)
+        status_->setText(tr("The export was stopped; no file was written."));
+    else if (!written)
         showMessage(error, tr("Export to PDF"), MsgIcon::Error, MbOk, this);
     else
         status_->setText(tr("Exported to %1.").arg(*path));

@@ -30,6 +30,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
@@ -55,7 +56,7 @@ public:
 
     const PreparedReport* report() const;
     bool isPreparing() const { return preparing_; }
-    // Asks the running preparation to stop after the page it is on.
+    // Asks the running preparation (or PDF export) to stop after the page it is on.
     void cancelPreparation();
 
     // The commands of the tool bar, for keys and tests.
@@ -65,8 +66,10 @@ public:
     // False when the report has none.
     bool find(const QString& text, bool backwards = false);
     void print();
-    // Exports to PDF at a path asked through the dialog service.
+    // Exports to PDF at a path asked through the dialog service, with progress and Cancel in
+    // the status line.
     void exportPdf();
+    bool isExporting() const { return exporting_; }
     // A format whose export is not built yet: says so.
     void exportUnavailable(const QString& format);
 
@@ -75,6 +78,7 @@ public:
     QTreeWidget* outline() const { return outline_; }
     QLabel* statusLabel() const { return status_; }
     QProgressBar* progressBar() const { return progress_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
     QLineEdit* findEdit() const { return findEdit_; }
 
 protected:
@@ -90,12 +94,15 @@ private:
     void fillOutline();
     void showFindBar();
     void setBusy(bool busy);
+    // The zoom that the template asks for (PreviewOptions), when the page fits at it.
+    void applyPreviewOptions(const Report& report);
 
     QString title_;
     std::unique_ptr<PreparedReport> owned_;
     const PreparedReport* shown_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool preparing_ = false;
+    bool exporting_ = false;
     int preparedPages_ = 0;
     TextPosition findFrom_{-1, 0};
     QString lastFind_;
@@ -105,6 +112,7 @@ private:
     PageThumbnails* thumbnails_ = nullptr;
     QTreeWidget* outline_ = nullptr;
     QTabWidget* side_ = nullptr;
+    QSplitter* split_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageOf_ = nullptr;

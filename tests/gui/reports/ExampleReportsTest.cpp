@@ -1,12 +1,14 @@
 // The examples' report buttons on SQLite and on the MariaDB test server. Orders: the order list
 // of the search (preview and PDF) and the invoice of the order shown (preview and PDF, lines,
 // total and the total in words). Address book: the contacts the search finds, with the search
-// shown in the title, in preview and as PDF.
+// shown in the title, in preview and as PDF, and the names in the grid of the search.
 #include "ProjectHarness.h"
 #include "QtPrinters.h"
 #include "ReportTestSupport.h"
 #include "controls/TdbCheckBox.h"
 #include "controls/TdbEdit.h"
+#include "controls/TdbStringGridEx.h"
+#include "controls/grid/GridModel.h"
 #include "controls/pictures/DesktopLauncher.h"
 #include "core/ScriptedDialogs.h"
 
@@ -98,6 +100,7 @@ TEST_P(ExampleReports, OrdersListAndInvoiceInPreviewAndPdf) {
     const QString pdf = pdfText(opened[1]);
     EXPECT_TRUE(pdf.contains("INVOICE")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("Two hundred forty five dollars"));
+    EXPECT_EQ(pdfInfo(opened[1], "Title"), "Invoice"); // the template's report name
     EXPECT_EQ(p.count("orders"), 2); // storing first updated the order, it added none
     for (const QString& file : opened)
         QFile::remove(file);
@@ -135,6 +138,20 @@ TEST_P(ExampleReports, AddressBookListShowsTheSearchInPreviewAndPdf) {
     // Favourites whose name starts with O: Ann O'Hara and Cy Otis, not Bo Olsen or Di Brown.
     p.control<TdbEdit>("frmMain", "edSearchName")->setText("O");
     p.control<TdbCheckBox>("frmMain", "chkFavorites")->setCheckState(Qt::Checked);
+    // The grid of the search shows the names as stored, on either engine.
+    p.click("frmMain", "btnSearch");
+    auto* grid = p.control<TdbStringGridEx>("frmMain", "grdContacts");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 2);
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << grid->gridModel()->textAt(r, c);
+        rows << cells.join(u'|');
+    }
+    EXPECT_EQ(rows, (QStringList{"O'Hara|Ann|555-123|ann@example.org|Family",
+                                 "Otis|Cy|555-999|cy@example.org|Work"}));
     p.click("frmMain", "btnPrint");
     ASSERT_EQ(outputs.runs.size(), 1u) << dialogs->records.value(0).text.toStdString();
     const QString list = outputs.runs[0].text;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,34 @@ TEST_F(Preview, ZoomModesFitThePageToTheWindow) {
     EXPECT_EQ(view->zoomMode(), ZoomMode::Factor);
 }
 
+TEST_F(Preview, OpensAtTheZoomOfTheTemplateWhenThePageFits) {
+    struct Case {
+        const char* attributes;
+        ZoomMode mode;
+        double factor; // for ZoomMode::Factor
+    };
+    const Case cases[] = {
+        {"PreviewOptions.ZoomMode=\"zmWholePage\"", ZoomMode::WholePage, 0},
+        {"PreviewOptions.ZoomMode=\"zmPageWidth\" PreviewOptions.Zoom=\"0,5\"", ZoomMode::PageWidth,
+         0},
+        {"PreviewOptions.Zoom=\"0,5\"", ZoomMode::Factor, 0.5},
+        {"PreviewOptions.Zoom=\"3\"", ZoomMode::PageWidth, 0}, // wider than the window
+        {"", ZoomMode::PageWidth, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ReportPreview window("Rows");
+        window.resize(900, 700);
+        ReadResult read = readReport(orv::test::listTemplate("Rows", "Row", c.attributes));
+        ASSERT_TRUE(read.complete);
+        SimpleDataProvider data = rows(3);
+        ASSERT_TRUE(window.prepare(*read.report, data, {}).ok);
+        EXPECT_EQ(window.pageView()->zoomMode(), c.mode);
+        if (c.mode == ZoomMode::Factor) {
+            EXPECT_DOUBLE_EQ(window.pageView()->zoom(), c.factor);
+        }
+    }
+}
+
 TEST_F(Preview, FindShowsEachMatchInTurn) {
     auto report = rowsTemplate();
     SimpleDataProvider data = rows(300);
@@ -188,8 +217,37 @@ TEST_F(Preview, ExportsPdfAndSaysWhichFormatsAreNotThereYet) {
     EXPECT_EQ(dialogs->records[0].kind, "save");
     const QString text = orv::test::pdfText(path);
     EXPECT_TRUE(text.contains("Row 60")) << text.toStdString();
+    EXPECT_EQ(orv::test::pdfInfo(path, "Title"), "Rows");
     preview->exportUnavailable("Excel");
     EXPECT_EQ(dialogs->records.last().text, "The export to Excel is not available yet.");
+}
+
+TEST_F(Preview, ExportShowsProgressAndCancelStopsIt) {
+    auto report = rowsTemplate();
+    SimpleDataProvider data = rows(400);
+    ASSERT_TRUE(preview->prepare(*report, data, {}).ok);
+    preview->show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.pdf");
+    dialogs->fileAnswers.enqueue(path);
+    bool busyShown = false;
+    // The first page lets events through: the user sees the progress and presses Cancel.
+    QTimer::singleShot(0, preview.get(), [&] {
+        busyShown = preview->isExporting() && preview->progressBar()->isVisible() &&
+                    preview->progressBar()->value() >= 1;
+        QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
+    });
+    preview->exportPdf();
+    EXPECT_TRUE(busyShown);
+    EXPECT_FALSE(preview->isExporting());
+    EXPECT_FALSE(preview->progressBar()->isVisible());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(preview->statusLabel()->text(), "The export was stopped; no file was written.");
+    // The next export runs to the end.
+    dialogs->fileAnswers.enqueue(path);
+    preview->exportPdf();
+    EXPECT_TRUE(orv::test::pdfText(path).contains("Row 400"));
+    EXPECT_EQ(preview->statusLabel()->text(), "Exported to " + path + ".");
 }
 
 TEST(TemplateList, ListsTheTemplatesOfTheFolderAndOpensTheChosenOne) {

@@ -61,6 +61,18 @@ inline QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// One field of pdfinfo's output ("Title", "Author", ...), empty when missing.
+inline QString pdfInfo(const QString& path, const QString& field) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<pdfinfo did not finish>");
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(field + u':'))
+            return line.mid(field.size() + 1).trimmed();
+    return QString();
+}
+
 // Replaces the report outputs for its lifetime: previews and preparations run the real engine
 // and keep the texts of every page; the template list is recorded. The session starts empty.
 class RecordedOutputs {

@@ -76,7 +76,9 @@ TEST(ReportEngine, GroupsTotalsAndPageNumbersOverSeveralPages) {
                     memo("N", 0, "[Line#]. [Report.\"name\"] [<Report.\"amount\"> * 2 #n%2,2n]") +
                     "</TfrxMasterData>"
                     "<TfrxGroupFooter Name=\"GF\" Top=\"120\" Height=\"20\" Width=\"700\">" +
-                    memo("S", 0, "Sum [SUM(<Report.\"amount\">, MD)] of [COUNT(MD)]") +
+                    memo("S", 0,
+                         "Sum [SUM(<Report.\"amount\">, MD)] of [COUNT(MD)] in "
+                         "[Report.\"grp\"]") +
                     "</TfrxGroupFooter>"
                     "<TfrxReportSummary Name=\"RS\" Top=\"160\" Height=\"20\" Width=\"700\">" +
                     memo("T", 0, "Total [SUM(<Report.\"amount\">, MD)]") +
@@ -90,8 +92,10 @@ TEST(ReportEngine, GroupsTotalsAndPageNumbersOverSeveralPages) {
     const QString text = allText(*r.report);
     EXPECT_GE(r.report->pages.size(), 2u);
     EXPECT_TRUE(text.contains("|Group G0|1. Item 0 0.00|")) << text.toStdString();
-    EXPECT_TRUE(text.contains("|10. Item 9 18.00|Sum 45 of 10|Group G1|11. Item 10 20.00|"));
-    EXPECT_TRUE(text.contains("Sum 545 of 10")); // the second group only: reset per group
+    // A group footer shows the group it closes, also the last one.
+    EXPECT_TRUE(text.contains("|10. Item 9 18.00|Sum 45 of 10 in G0|Group G1|11. Item 10 20.00|"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Sum 545 of 10 in G5")); // its own group only: reset per group
     EXPECT_TRUE(text.contains("Total 1770"));
     const QString last = QString::number(r.report->pages.size());
     EXPECT_TRUE(text.contains("Page 1 of " + last));
