@@ -47,7 +47,7 @@ void RecordActions::loadChildCombo(TdbComboBox& child, qint64 parentId, const QS
     }
     QString sql = QStringLiteral("SELECT id, ") + ExpandCalcFields(select.join(u','), false) +
                   QStringLiteral(" FROM ") + d.quoted(table) + QStringLiteral(" WHERE ") +
-                  keyColumn + QLatin1Char('=') + QString::number(parentId);
+                  d.quoted(keyColumn) + QLatin1Char('=') + QString::number(parentId);
     if (!child.dbFilter().isEmpty())
         sql += QStringLiteral(" AND ") + child.dbFilter();
     if (child.dbSort() && !sort.isEmpty())
@@ -115,7 +115,7 @@ void RecordActions::SetLinkedComboBoxValue(TdbComboBox* combo, qint64 id) {
         const QString key = parent->dbForeignKeyShort();
         // No row for the child's id: it has no parent.
         qint64 parentId = -1;
-        const QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") +
+        const QString sql = QStringLiteral("SELECT ") + d.quoted(key) + QStringLiteral(" FROM ") +
                             d.quoted(child->dbGetTableName()) + QStringLiteral(" WHERE id=") +
                             QString::number(id);
         observe(sql);

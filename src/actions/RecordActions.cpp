@@ -234,7 +234,7 @@ bool RecordActions::doSql(TdbButton& b, TAForm& f) {
     }
     b.setProperty("dbGetSqlStatement", sql);
     observe(sql);
-    return ExecSqlChecked(sql, &f, &b);
+    return ExecSqlTextChecked(sql, &f, &b);
 }
 
 bool RecordActions::doShowForm(TdbButton& b, TAForm& f) {
@@ -322,7 +322,7 @@ bool RecordActions::StoreParentFirst(TdbButton& b, TAForm& f, bool forReport) {
         return false;
     FillForm2(LastSavedId, &f, save->dbGeneralTable());
     if (forReport)
-        b.setdbGeneralTableId(static_cast<int>(LastSavedId));
+        b.setdbGeneralTableId(LastSavedId);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "controls/DictionaryTemplate.h"
+#include "db/Dialect.h"
 
 #include "core/AppState.h"
 #include "db/Schema.h"
@@ -59,14 +60,14 @@ QString dictionaryStatement(const QString& table, const QStringList& fields, con
     if (table.isEmpty() || fields.isEmpty())
         return {};
     const QString q = quote.isEmpty() ? appState().SqlQuote : quote;
-    const QString quotedTable = q + table + q;
+    const QString quotedTable = QuoteIdentifier(table, q);
     QStringList select, sort;
     for (const QString& field : fields) {
-        const QString column = quotedTable + u'.' + q + field + q;
+        const QString column = quotedTable + u'.' + QuoteIdentifier(field, q);
         select << column;
         // A calculated field only exists under its alias, so the sort names the alias.
         // (Compared without letter case, as the expansion of the select list does.)
-        sort << (CalcFieldExpression(table, field).isEmpty() ? column : q + field + q);
+        sort << (CalcFieldExpression(table, field).isEmpty() ? column : QuoteIdentifier(field, q));
     }
     QString sql = QStringLiteral("SELECT id, ") + ExpandCalcFields(select.join(u','), false, q) +
                   QStringLiteral(" FROM ") + quotedTable;

@@ -74,6 +74,12 @@ public:
     // Runs a statement that returns no rows. True on success; on failure lastError() holds
     // the engine's message and nothing was changed by this call beyond what the engine did.
     virtual bool execute(const QString& sql, const SqlParams& params = {}) = 0;
+    // Runs `sql` as exactly one statement without rows: a text that holds a second statement is
+    // refused (false, nothing run), so a name or value that slipped out of its quotes cannot
+    // add a statement. The default suits engines that never run more than one per call.
+    virtual bool executeOne(const QString& sql, const SqlParams& params = {}) {
+        return execute(sql, params);
+    }
     // Runs a query and returns its cursor (owned by the caller), or nullptr on failure.
     virtual std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) = 0;
     // Id of the row last inserted on this connection (the engine's own counter), -1 when the

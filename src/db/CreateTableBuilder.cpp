@@ -44,7 +44,8 @@ QString statementFor(const IniDocument::Section& section, bool mySql) {
         return QStringLiteral(" DEFAULT '") + SqlEscape(d, mySql) + u'\'';
     };
 
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q + t + q +
+    auto id = [&](const QString& name) { return QuoteIdentifier(name, q); };
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + id(t) +
                   (mySql ? QStringLiteral(" (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT")
                          : QStringLiteral(" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT"));
     for (const auto& [rawKey, value] : section.keys) {
@@ -63,12 +64,12 @@ QString statementFor(const IniDocument::Section& section, bool mySql) {
                           : QStringLiteral(" DEFAULT ") + d;
             if (mySql && (sameType(c, "TEXT") || c == QLatin1String("MEDIUMBLOB")))
                 def.clear();
-            sql += QStringLiteral(", ") + q + key + q + u' ' + c + n + def;
+            sql += QStringLiteral(", ") + id(key) + u' ' + c + n + def;
             if (c == QLatin1String("BLOB"))
-                sql += QStringLiteral(", ") + q + key + QStringLiteral("_filename") + q +
+                sql += QStringLiteral(", ") + id(key + QStringLiteral("_filename")) +
                        QStringLiteral(" TEXT") + n + def;
             else if (c == QLatin1String("MEDIUMBLOB"))
-                sql += QStringLiteral(", ") + q + key + QStringLiteral("_filename") + q +
+                sql += QStringLiteral(", ") + id(key + QStringLiteral("_filename")) +
                        QStringLiteral(" TEXT") + n;
         }
         if (!key.isEmpty() && isForeignKeyPrefix(key[0])) {
@@ -77,12 +78,12 @@ QString statementFor(const IniDocument::Section& section, bool mySql) {
                                        : (mySql ? QStringLiteral(" NULL") : QString());
             key.remove(0, 1);
             const QString d = defaultOf(key);
-            sql += QStringLiteral(", ") + q + key + q + QStringLiteral(" INTEGER") + n +
+            sql += QStringLiteral(", ") + id(key) + QStringLiteral(" INTEGER") + n +
                    (d.isEmpty() ? QString() : quotedDefault(d));
         }
         if (key.startsWith(u'*')) {
             key.remove(0, 1);
-            sql += QStringLiteral(", ") + q + key + q + QStringLiteral(" INTEGER");
+            sql += QStringLiteral(", ") + id(key) + QStringLiteral(" INTEGER");
         }
     }
     for (const auto& [key, referenced] : section.keys) {
@@ -90,15 +91,11 @@ QString statementFor(const IniDocument::Section& section, bool mySql) {
             continue;
         const QString f = key.mid(1);
         const bool cascade = key[0] == u'^' || key[0] == u'~';
-        if (mySql) {
-            const QString column = cascade ? f : u'`' + f + u'`';
-            sql += QStringLiteral(", CONSTRAINT `") + t + u'_' + f +
-                   QStringLiteral("` FOREIGN KEY(") + column + QStringLiteral(") REFERENCES `") +
-                   referenced + QStringLiteral("`(id)");
-        } else {
-            sql += QStringLiteral(", FOREIGN KEY(") + f + QStringLiteral(") REFERENCES ") + q +
-                   referenced + q + QStringLiteral("(id)");
-        }
+        sql += QStringLiteral(", ");
+        if (mySql)
+            sql += QStringLiteral("CONSTRAINT ") + id(t + u'_' + f) + u' ';
+        sql += QStringLiteral("FOREIGN KEY(") + id(f) + QStringLiteral(") REFERENCES ") +
+               id(referenced) + QStringLiteral("(id)");
         if (cascade)
             sql += QStringLiteral(" ON DELETE CASCADE");
     }

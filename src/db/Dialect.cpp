@@ -9,12 +9,28 @@
 
 namespace orv {
 
-QString QuoteQualifiedName(const QString& name, const QString& quote) {
+QString QuoteIdentifier(const QString& name, const QString& quote) {
     const QString q = quote.isEmpty() ? appState().SqlQuote : quote;
+    QString inner = name;
+    inner.replace(q, q + q);
+    return q + inner + q;
+}
+
+QString QuoteQualifiedName(const QString& name, const QString& quote) {
     const qsizetype dot = name.indexOf(u'.');
     if (dot < 0)
-        return q + name + q;
-    return q + name.left(dot) + q + u'.' + q + name.mid(dot + 1) + q;
+        return QuoteIdentifier(name, quote);
+    return QuoteIdentifier(name.left(dot), quote) + u'.' +
+           QuoteIdentifier(name.mid(dot + 1), quote);
+}
+
+bool IdentifierNeedsQuoting(const QString& name) {
+    if (name.isEmpty() || name.front().isDigit())
+        return true;
+    for (const QChar c : name)
+        if (!c.isLetterOrNumber() && c != u'_')
+            return true;
+    return false;
 }
 
 QString SqlEscape(const QString& text, bool mySql) {

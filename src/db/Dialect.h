@@ -14,9 +14,18 @@ namespace orv {
 
 class Connection;
 
-// `name` wrapped in `quote` (empty: appState().SqlQuote); a name with a "." is split at the
-// first one and both parts wrapped: a.b.c -> "a"."b.c".
+// `name` as one identifier between `quote` characters (empty: appState().SqlQuote), every
+// `quote` inside the name doubled, so that no name can end the identifier early: a"b -> "a""b".
+// Every identifier the runtime puts into SQL goes through here.
+QString QuoteIdentifier(const QString& name, const QString& quote = {});
+
+// `name` quoted as by QuoteIdentifier; a name with a "." is split at the first one and both
+// parts quoted: a.b.c -> "a"."b.c".
 QString QuoteQualifiedName(const QString& name, const QString& quote = {});
+
+// True when `name` holds anything but letters, digits and "_", or starts with a digit: such a
+// name only works quoted (and a quote or ";" in it is a likely mistake or an attack).
+bool IdentifierNeedsQuoting(const QString& name);
 
 // `text` made safe between single quotes: quotes doubled; for MySQL also, in this order,
 // backslashes doubled and double quotes escaped with a backslash. The caller adds the quotes.

@@ -60,11 +60,12 @@ bool LoadDictionaryItems(Connection& connection, const QString& table, const QSt
                          QString* error) {
     const bool mySql = connection.engine() == DbEngine::MySql;
     const QString q = mySql ? QStringLiteral("`") : QStringLiteral("\"");
-    QString sql = QStringLiteral("SELECT id, ") +
-                  ExpandCalcFields(q + table + q + u'.' + q + field + q, false, q) +
-                  QStringLiteral(" FROM ") + q + table + q;
+    QString sql =
+        QStringLiteral("SELECT id, ") +
+        ExpandCalcFields(QuoteIdentifier(table, q) + u'.' + QuoteIdentifier(field, q), false, q) +
+        QStringLiteral(" FROM ") + QuoteIdentifier(table, q);
     if (sorted)
-        sql += QStringLiteral(" ORDER BY ") + q + field + q;
+        sql += QStringLiteral(" ORDER BY ") + QuoteIdentifier(field, q);
     auto rs = connection.query(sql);
     if (!rs) {
         if (error)

@@ -134,7 +134,8 @@ qint64 NextCounterValue(Connection& connection, const QString& table, qint64 sta
     const QString q =
         connection.engine() == DbEngine::MySql ? QStringLiteral("`") : QStringLiteral("\"");
     qint64 candidate = start;
-    auto rs = connection.query(QStringLiteral("SELECT max(record_count) FROM ") + q + table + q);
+    auto rs = connection.query(QStringLiteral("SELECT max(record_count) FROM ") +
+                               QuoteIdentifier(table, q));
     if (!rs) {
         if (error)
             *error = connection.lastError();
@@ -196,9 +197,10 @@ QString SelectFieldList(const QString& table, const QString& quote) {
         const FieldLine f = splitLine(line);
         if (!same(f.table, table))
             continue;
-        out += q + table + q + u'.' + q + f.field + q + u',';
+        out += QuoteIdentifier(table, q) + u'.' + QuoteIdentifier(f.field, q) + u',';
         if (same(f.type, QStringLiteral("FILE")) || same(f.type, QStringLiteral("IMAGE")))
-            out += q + table + q + u'.' + q + f.field + QStringLiteral("_filename") + q + u',';
+            out += QuoteIdentifier(table, q) + u'.' +
+                   QuoteIdentifier(f.field + QStringLiteral("_filename"), q) + u',';
     }
     if (out.endsWith(u','))
         out.chop(1);
@@ -241,13 +243,15 @@ QString ExpandCalcFields(const QString& list, bool qualified, const QString& quo
             const qsizetype dot = name.indexOf(u'.');
             const QString t = name.left(dot);
             const QString f = name.mid(dot + 1);
-            const QString plain = q + t + q + u'.' + q + f + q;
-            if (!same(item, plain) && !same(item, plain + QStringLiteral(" AS ") + q + name + q))
+            const QString plain = QuoteIdentifier(t, q) + u'.' + QuoteIdentifier(f, q);
+            if (!same(item, plain) &&
+                !same(item, plain + QStringLiteral(" AS ") + QuoteIdentifier(name, q)))
                 continue;
             QString expression = decodeCalcExpression(line.mid(eq + 1));
             if (expression.isEmpty() || expression == QLatin1String(" "))
                 expression = QStringLiteral("' '");
-            item = expression + QStringLiteral(" AS '") + (qualified ? name : f) + u'\'';
+            item = expression + QStringLiteral(" AS '") +
+                   SqlEscape(qualified ? name : f, q == QLatin1String("`")) + u'\'';
             break;
         }
     }

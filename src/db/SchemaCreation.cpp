@@ -10,7 +10,7 @@ SchemaCreationResult CreateMissingTables(Connection& connection, const QString& 
     if (mySql && !connection.execute(QStringLiteral("SET FOREIGN_KEY_CHECKS=0;")))
         return {false, QStringLiteral("SET FOREIGN_KEY_CHECKS=0;"), connection.lastError()};
     for (const QString& sql : BuildCreateTableStatements(path, connection.engine())) {
-        if (!connection.execute(sql)) {
+        if (!connection.executeOne(sql)) {
             result = {false, sql, connection.lastError()};
             break;
         }

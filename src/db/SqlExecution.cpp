@@ -42,10 +42,22 @@ BusyCursorHook setBusyCursorHook(BusyCursorHook hook) {
 
 bool ExecSqlChecked(Connection& connection, const QString& sql, QObject* form, QObject* control,
                     const SqlParams& params) {
-    if (connection.execute(sql, params))
+    if (connection.executeOne(sql, params))
         return true;
     ShowSqlError(form, control, connection.lastError(), sql);
     return false;
+}
+
+bool ExecSqlTextChecked(Connection& connection, const QString& sql, QObject* form,
+                        QObject* control) {
+    if (connection.execute(sql))
+        return true;
+    ShowSqlError(form, control, connection.lastError(), sql);
+    return false;
+}
+
+bool ExecSqlTextChecked(const QString& sql, QObject* form, QObject* control) {
+    return ExecSqlTextChecked(databaseSession().active(), sql, form, control);
 }
 
 bool ExecSqlChecked(const QString& sql, QObject* form, QObject* control, const SqlParams& params) {

@@ -14,11 +14,16 @@
 
 namespace orv {
 
-// Runs a statement without rows (INSERT, UPDATE, DELETE, DDL) with optional parameters.
+// Runs one statement without rows (INSERT, UPDATE, DELETE, DDL) with optional parameters; a
+// text holding a second statement is refused and reported (Connection::executeOne).
 bool ExecSqlChecked(Connection& connection, const QString& sql, QObject* form, QObject* control,
                     const SqlParams& params = {});
 bool ExecSqlChecked(const QString& sql, QObject* form, QObject* control,
                     const SqlParams& params = {});
+// Runs a text the project wrote itself (a button's SQL), which may hold several statements.
+bool ExecSqlTextChecked(Connection& connection, const QString& sql, QObject* form,
+                        QObject* control);
+bool ExecSqlTextChecked(const QString& sql, QObject* form, QObject* control);
 
 // Runs a query; the caller owns the result. nullptr after a reported failure.
 std::unique_ptr<ResultSet> OpenQueryChecked(Connection& connection, const QString& sql,

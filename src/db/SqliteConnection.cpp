@@ -319,6 +319,34 @@ bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
     return true;
 }
 
+bool SqliteConnection::executeOne(const QString& sql, const SqlParams& params) {
+    if (!db_)
+        return fail(QStringLiteral("not connected"));
+    error_.clear();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), -1, &stmt, &tail) != SQLITE_OK)
+        return failFromDb();
+    if (!stmt)
+        return fail(QStringLiteral("The statement text holds no statement."));
+    if (!onlySpaceOrComments(tail)) {
+        sqlite3_finalize(stmt);
+        return fail(QStringLiteral("The statement text holds more than one statement; "
+                                   "nothing was run."));
+    }
+    qsizetype nextPositional = 0;
+    int rc = bindParams(stmt, params, &nextPositional);
+    if (rc == SQLITE_OK) {
+        do {
+            rc = sqlite3_step(stmt);
+        } while (rc == SQLITE_ROW);
+    }
+    const bool ok = rc == SQLITE_DONE || failFromDb();
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString& sql, const SqlParams& params) {
     if (!db_) {
         fail(QStringLiteral("not connected"));

@@ -38,6 +38,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
     void close() override;
     bool execute(const QString& sql, const SqlParams& params = {}) override;
+    bool executeOne(const QString& sql, const SqlParams& params = {}) override;
     std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) override;
     qint64 lastInsertId() override;
     QString lastError() const override { return error_; }

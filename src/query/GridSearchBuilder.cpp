@@ -15,7 +15,7 @@ bool same(const QString& a, const QString& b) {
 }
 
 QString alias(const QString& name) {
-    return u'"' + name + u'"';
+    return QuoteIdentifier(name, QStringLiteral("\""));
 }
 
 // "," + the key columns when there are joins, else nothing.

@@ -17,7 +17,7 @@ QString insertColumn(const SaveField& f, const SqlDialect& d) {
 }
 
 QString updateColumn(const SaveField& f, const SqlDialect& d) {
-    return f.kind == SaveField::Column::Plain ? d.quoted(f.column) : f.column;
+    return insertColumn(f, d);
 }
 
 QString singleQuoted(const QString& text) {
@@ -65,7 +65,7 @@ SaveStatement buildSaveStatement(const SaveRequest& r, const SqlDialect& d) {
     }
     const QString parentKey = QStringLiteral("id_") + r.parentTable;
     if (r.parentTableId >= 0 && FieldExists(r.table, parentKey)) {
-        columns << parentKey;
+        columns << d.quoted(parentKey);
         values << QString::number(r.parentTableId);
     }
     out.sql = QStringLiteral("INSERT INTO ") + d.quoted(r.table) + QStringLiteral(" (") +

@@ -20,9 +20,9 @@
 namespace orv {
 
 struct SaveField {
-    // How the column name is written: plain columns are quoted in both statements; key columns
-    // of combo boxes, grids and trees are quoted in an INSERT only; the counter column
-    // record_count is never quoted.
+    // Where the column comes from: plain columns and the key columns of combo boxes, grids and
+    // trees are names from the project and always quoted; the counter column is the runtime's
+    // own record_count and written as it is.
     enum class Column { Plain, Key, Counter };
 
     QString column;

@@ -25,6 +25,24 @@ void sortWithoutCase(QStringList& list) {
     });
 }
 
+// `item` ("T"."F") with its identifier quotes taken away and doubled quotes made single again:
+// the name the column is read back by.
+QString unquoted(const QString& item, const QString& quote) {
+    QString out;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (item.mid(i, quote.size()) != quote) {
+            out += item[i];
+            continue;
+        }
+        if (item.mid(i + quote.size(), quote.size()) == quote) {
+            out += quote; // a doubled quote inside a name
+            i += quote.size();
+        }
+        i += quote.size() - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 QString buildShowRecordQuery(const QString& mainTable, qint64 id,
@@ -56,9 +74,7 @@ QString buildShowRecordQuery(const QString& mainTable, qint64 id,
     QString sql = QStringLiteral("SELECT ") +
                   ExpandCalcFields(SelectFieldList(mainTable, d.quote), true, d.quote);
     for (const QString& item : items) {
-        QString alias = item;
-        alias.remove(d.quote);
-        sql += u',' + item + QStringLiteral(" AS '") + alias + u'\'';
+        sql += u',' + item + QStringLiteral(" AS ") + d.literal(unquoted(item, d.quote));
     }
     sql += QStringLiteral(" FROM ") + d.quoted(mainTable);
     for (const QString& t : tables)

@@ -23,7 +23,7 @@ SqlDialect SqlDialect::current() {
 }
 
 QString SqlDialect::quoted(const QString& name) const {
-    return quote + name + quote;
+    return QuoteIdentifier(name, quote);
 }
 
 QString SqlDialect::column(const QString& table, const QString& field) const {

@@ -17,7 +17,7 @@ struct SqlDialect {
     // The engine of this run: appState().IsMySQL and appState().SqlQuote.
     static SqlDialect current();
 
-    // `name` between quotes (no splitting at points).
+    // `name` between quotes, embedded quotes doubled (no splitting at points).
     QString quoted(const QString& name) const;
     // Quoted table, a point, quoted field: "T"."F".
     QString column(const QString& table, const QString& field) const;

@@ -58,7 +58,7 @@ QString dateLiteral(double t, bool mySql) {
 QString gridSqlColumn(const GridColumn& col, const QString& quote) {
     const QString& name = col.binding.FieldType == QLatin1String("FK") ? col.binding.ForeignKey
                                                                        : col.binding.FieldName;
-    return quote + name + quote;
+    return QuoteIdentifier(name, quote);
 }
 
 GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,

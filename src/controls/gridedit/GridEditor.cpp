@@ -113,7 +113,7 @@ void GridEditor::syncSwitches() {
 
 QString GridEditor::quotedTable() const {
     const QString& q = appState().SqlQuote;
-    return q + grid_->dbGeneralTable() + q;
+    return QuoteIdentifier(grid_->dbGeneralTable(), q);
 }
 
 void GridEditor::showBalloon(int col, bool inInputLine, int row) {
@@ -193,7 +193,7 @@ bool GridEditor::acceptInputLine() {
     const QString parentColumn = QStringLiteral("id_") + grid_->dbParentTable();
     if (!grid_->dbAutoExecute() && !grid_->dbParentTable().isEmpty() &&
         FieldExists(grid_->dbGeneralTable(), parentColumn)) {
-        columns << q + parentColumn + q;
+        columns << QuoteIdentifier(parentColumn, q);
         sqlValues << QString::number(grid_->dbParentTableId());
     }
     if (columns.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "db/DatabaseSession.h"
+#include "db/Dialect.h"
 
 #include <QWidget>
 
@@ -11,8 +12,9 @@ StoredColumns readStoredColumns(const QString& table, const QString& field, qint
                                 const QString& separator) {
     const QString q = appState().SqlQuote;
     StoredColumns result;
-    result.sql = QStringLiteral("SELECT ") + q + field + q + separator + q + field +
-                 QStringLiteral("_filename") + q + QStringLiteral(" FROM ") + q + table + q +
+    result.sql = QStringLiteral("SELECT ") + QuoteIdentifier(field, q) + separator +
+                 QuoteIdentifier(field + QStringLiteral("_filename"), q) +
+                 QStringLiteral(" FROM ") + QuoteIdentifier(table, q) +
                  QStringLiteral(" WHERE id=") + QString::number(id);
     Connection& db = databaseSession().active();
     auto rows = db.query(result.sql);

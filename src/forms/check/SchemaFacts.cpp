@@ -1,5 +1,6 @@
 #include "forms/check/SchemaFacts.h"
 
+#include "db/Dialect.h"
 #include "db/IniDocument.h"
 
 #include <QRegularExpression>
@@ -30,6 +31,20 @@ LoadProblem placed(const QString& path, const QString& message) {
         return problem(m.captured(1), m.captured(2).toInt(), LoadProblem::Severity::Error,
                        m.captured(3));
     return problem(path, 0, LoadProblem::Severity::Error, message);
+}
+
+// A name the runtime has to quote in every statement: it works, but a quote, ";" or blank in a
+// table or column name is far more often a slip (or an attack) than a wish.
+// `table` empty: `name` is a table's name, else a column of `table`.
+void warnUnusualName(QList<LoadProblem>& out, const QString& path, int line, const QString& table,
+                     const QString& name) {
+    if (!IdentifierNeedsQuoting(name))
+        return;
+    const QString what = table.isEmpty() ? QStringLiteral("table \"%1\"").arg(name)
+                                         : QStringLiteral("[%1] column \"%2\"").arg(table, name);
+    out.append(problem(path, line, LoadProblem::Severity::Warning,
+                       what + QStringLiteral(" needs quoting in SQL: use only letters, digits "
+                                             "and \"_\", not starting with a digit")));
 }
 
 } // namespace
@@ -71,6 +86,7 @@ SchemaFacts SchemaFacts::load(const QString& path) {
         facts.problems_.append(placed(path, p));
     for (const IniDocument::Section& s : doc.sections()) {
         TableFact table{s.name, false, s.line, {}};
+        warnUnusualName(facts.problems_, path, s.line, QString(), s.name);
         for (qsizetype i = 0; i < s.keys.size(); ++i) {
             const auto& [key, value] = s.keys[i];
             const int line = i < s.keyLines.size() ? s.keyLines[i] : s.line;
@@ -90,6 +106,8 @@ SchemaFacts SchemaFacts::load(const QString& path) {
                 continue;
             }
             FieldFact f{key.mid(1), prefix, value.toUpper(), {}, line};
+            if (prefix != u'%')
+                warnUnusualName(facts.problems_, path, line, s.name, f.name);
             if (f.isForeignKey()) {
                 f.type = QStringLiteral("INTEGER");
                 f.refTable = value;

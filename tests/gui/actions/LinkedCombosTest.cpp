@@ -86,7 +86,7 @@ TEST_F(LinkedFixture, ParentChangeLoadsTheChildWithTheDocumentedQuery) {
     ASSERT_FALSE(p.statements.empty());
     EXPECT_EQ(p.statements[0],
               QStringLiteral("SELECT id, \"cities\".\"name\",\"cities\".\"zip\" FROM \"cities\" "
-                             "WHERE id_countries=2 AND active=1 ORDER BY "
+                             "WHERE \"id_countries\"=2 AND active=1 ORDER BY "
                              "\"cities\".\"name\",\"cities\".\"zip\""));
     EXPECT_EQ(entries(combo("cbCity")),
               (QStringList{QStringLiteral("Lyon (69000)"), QStringLiteral("Paris (75000)")}));

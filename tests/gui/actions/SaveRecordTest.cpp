@@ -117,7 +117,7 @@ TEST_P(WorkedExample, InsertAndUpdateTextsWithTheBlobParameter) {
     ASSERT_EQ(p.statements.size(), 2u);
     EXPECT_EQ(p.statements[1],
               quotes("UPDATE QordersQ SET QclientQ='O''Hara',QdayQ='2024-05-01 00:00:00.000',"
-                     "id_clients=3,QphotoQ=:photo,Qphoto_filenameQ=",
+                     "Qid_clientsQ=3,QphotoQ=:photo,Qphoto_filenameQ=",
                      mySql) +
                   (mySql ? QStringLiteral("'C:\\\\pic\\\\a.png' WHERE id = 1")
                          : QStringLiteral("'C:\\pic\\a.png' WHERE id = 1")));
@@ -129,7 +129,7 @@ TEST_P(WorkedExample, InsertAndUpdateTextsWithTheBlobParameter) {
     p.click("frmOrder", "btnSave");
     EXPECT_EQ(p.statements.back(),
               quotes("UPDATE QordersQ SET QclientQ='Lee',QdayQ='2024-05-01 00:00:00.000',"
-                     "id_clients=3 WHERE id = 1",
+                     "Qid_clientsQ=3 WHERE id = 1",
                      mySql));
     EXPECT_EQ(p.value("SELECT photo_filename FROM orders"), QStringLiteral("C:\\pic\\a.png"));
     EXPECT_EQ(p.count("orders"), 1);
@@ -285,7 +285,7 @@ TEST(SaveValues, ParentLinkOnlyWhenTheTableDeclaresIt) {
         EXPECT_EQ(b->dbParentTableId(), -1);
     }
     ASSERT_EQ(p.statements.size(), 2u);
-    EXPECT_TRUE(p.statements[0].endsWith(QStringLiteral(",id_clients) VALUES "
+    EXPECT_TRUE(p.statements[0].endsWith(QStringLiteral(",\"id_clients\") VALUES "
                                                         "(NULL,NULL,0,NULL,'hello',7);")))
         << p.statements[0].toStdString();
     EXPECT_EQ(p.statements[1],

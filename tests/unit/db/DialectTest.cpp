@@ -25,6 +25,33 @@ TEST(Dialect, QuotingSplitsAtTheFirstPointOnly) {
     appState() = saved;
 }
 
+TEST(Dialect, IdentifiersDoubleTheirQuoteAndOddNamesAreFlagged) {
+    struct Case {
+        const char* name;
+        const char* sqlite;
+        const char* mysql;
+        bool needsQuoting;
+    };
+    const Case cases[] = {
+        {"orders", "\"orders\"", "`orders`", false},
+        {"Größe_2", "\"Größe_2\"", "`Größe_2`", false},
+        {"a\"b", "\"a\"\"b\"", "`a\"b`", true},
+        {"a`b", "\"a`b\"", "`a``b`", true},
+        {"f\"); DROP TABLE c; --", "\"f\"\"); DROP TABLE c; --\"", "`f\"); DROP TABLE c; --`",
+         true},
+        {"first name", "\"first name\"", "`first name`", true},
+        {"2nd", "\"2nd\"", "`2nd`", true},
+        {"", "\"\"", "``", true},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(QuoteIdentifier(name, "\""), QString::fromUtf8(c.sqlite)) << c.name;
+        EXPECT_EQ(QuoteIdentifier(name, "`"), QString::fromUtf8(c.mysql)) << c.name;
+        EXPECT_EQ(IdentifierNeedsQuoting(name), c.needsQuoting) << c.name;
+    }
+    EXPECT_EQ(QuoteQualifiedName("t`.f`g", "`"), QStringLiteral("`t```.`f``g`"));
+}
+
 TEST(Dialect, EscapingPerEngine) {
     struct Case {
         const char* text;

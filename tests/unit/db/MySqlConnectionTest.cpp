@@ -195,6 +195,24 @@ TEST_F(MySqlFixture, MissingTablesAreCreatedInFileOrderWithForeignKeyChecksOff) 
               2);
 }
 
+TEST_F(MySqlFixture, AHostileColumnNameInTablesIniDropsNothing) {
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("tables.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[customers]\n-name=TEXT\n[t`x]\n_f`; DROP TABLE customers; --=TEXT\n"
+              ">id_customers=customers\n");
+    ini.close();
+    const SchemaCreationResult r = CreateMissingTables(db, ini.fileName());
+    ASSERT_TRUE(r.ok) << r.error.toStdString() << r.failedStatement.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                                       "table_schema = DATABASE() AND table_name = 't`x' AND "
+                                       "column_name = 'f`; DROP TABLE customers; --'"))
+                  .toInt64(),
+              1);
+    EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO customers (name) VALUES ('still here')")))
+        << db.lastError().toStdString();
+}
+
 } // namespace
 
 namespace {

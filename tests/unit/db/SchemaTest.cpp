@@ -34,7 +34,7 @@ TEST(CreateTableStatements, WorkedExampleOnBothEngines) {
                   "CREATE TABLE IF NOT EXISTS \"orders\" (id INTEGER PRIMARY KEY ASC "
                   "AUTOINCREMENT, \"id_customers\" INTEGER NOT NULL, \"number\" TEXT NOT NULL "
                   "DEFAULT 'new', \"photo\" BLOB, \"photo_filename\" TEXT, \"total\" REAL, "
-                  "\"record_count\" INTEGER, FOREIGN KEY(id_customers) REFERENCES "
+                  "\"record_count\" INTEGER, FOREIGN KEY(\"id_customers\") REFERENCES "
                   "\"customers\"(id) ON DELETE CASCADE);")));
     EXPECT_EQ(BuildCreateTableStatements(doc, DbEngine::MySql),
               QStringList(QStringLiteral(
@@ -42,7 +42,7 @@ TEST(CreateTableStatements, WorkedExampleOnBothEngines) {
                   "AUTO_INCREMENT, `id_customers` INTEGER NOT NULL, `number` TEXT NOT NULL, "
                   "`photo` MEDIUMBLOB NULL, `photo_filename` TEXT NULL, `total` REAL NULL, "
                   "`record_count` INTEGER, CONSTRAINT `orders_id_customers` FOREIGN "
-                  "KEY(id_customers) REFERENCES `customers`(id) ON DELETE CASCADE) ENGINE=INNODB "
+                  "KEY(`id_customers`) REFERENCES `customers`(id) ON DELETE CASCADE) ENGINE=INNODB "
                   "DEFAULT CHARACTER SET=utf8;")));
 }
 
@@ -70,11 +70,11 @@ TEST(CreateTableStatements, ColumnRulesPerEngine) {
          ", `code` VARCHAR(20) NULL, `name` TEXT NOT NULL"},
         {">id_a=a\n+id_b=b\n@id_b=1\n^id_c=c",
          ", \"id_a\" INTEGER, \"id_b\" INTEGER NOT NULL DEFAULT '1', \"id_c\" INTEGER, FOREIGN "
-         "KEY(id_a) REFERENCES \"a\"(id), FOREIGN KEY(id_b) REFERENCES \"b\"(id), FOREIGN "
-         "KEY(id_c) REFERENCES \"c\"(id) ON DELETE CASCADE",
+         "KEY(\"id_a\") REFERENCES \"a\"(id), FOREIGN KEY(\"id_b\") REFERENCES \"b\"(id), "
+         "FOREIGN KEY(\"id_c\") REFERENCES \"c\"(id) ON DELETE CASCADE",
          ", `id_a` INTEGER NULL, `id_b` INTEGER NOT NULL DEFAULT '1', `id_c` INTEGER NULL, "
          "CONSTRAINT `t_id_a` FOREIGN KEY(`id_a`) REFERENCES `a`(id), CONSTRAINT `t_id_b` "
-         "FOREIGN KEY(`id_b`) REFERENCES `b`(id), CONSTRAINT `t_id_c` FOREIGN KEY(id_c) "
+         "FOREIGN KEY(`id_b`) REFERENCES `b`(id), CONSTRAINT `t_id_c` FOREIGN KEY(`id_c`) "
          "REFERENCES `c`(id) ON DELETE CASCADE"},
         {"isdictionary=1\n%calc=1+1\n@1x=\"(a)\"", "", ""},
     };
@@ -92,6 +92,40 @@ TEST(CreateTableStatements, ColumnRulesPerEngine) {
                       QStringLiteral(") ENGINE=INNODB DEFAULT CHARACTER SET=utf8;"))
             << c.section;
     }
+}
+
+// Names are the designer's, so any character may come: a quote inside a name is doubled and
+// the name stays one identifier; nothing in it can end the statement.
+TEST(CreateTableStatements, HostileNamesStayIdentifiersOnBothEngines) {
+    const IniDocument doc = IniDocument::parse(
+        QStringLiteral("[customers]\n-name=TEXT\n[t\"`x]\n_f\"); DROP TABLE customers; --=TEXT\n"
+                       "_b`c=TEXT\n>id_customers=customers\n"),
+        "x");
+    const QStringList sqlite = BuildCreateTableStatements(doc, DbEngine::Sqlite);
+    ASSERT_EQ(sqlite.size(), 2);
+    EXPECT_EQ(sqlite[1],
+              QStringLiteral("CREATE TABLE IF NOT EXISTS \"t\"\"`x\" (id INTEGER PRIMARY "
+                             "KEY ASC AUTOINCREMENT, \"f\"\"); DROP TABLE customers; "
+                             "--\" TEXT, \"b`c\" TEXT, \"id_customers\" INTEGER, "
+                             "FOREIGN KEY(\"id_customers\") REFERENCES \"customers\"(id));"));
+    EXPECT_EQ(BuildCreateTableStatements(doc, DbEngine::MySql).value(1),
+              QStringLiteral("CREATE TABLE IF NOT EXISTS `t\"``x` (id INTEGER NOT NULL PRIMARY KEY "
+                             "AUTO_INCREMENT, `f\"); DROP TABLE customers; --` TEXT NULL, `b``c` "
+                             "TEXT NULL, `id_customers` INTEGER NULL, CONSTRAINT "
+                             "`t\"``x_id_customers` FOREIGN KEY(`id_customers`) REFERENCES "
+                             "`customers`(id)) ENGINE=INNODB DEFAULT CHARACTER SET=utf8;"));
+
+    QTemporaryDir dir;
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("s.db")), false));
+    for (const QString& sql : sqlite)
+        ASSERT_TRUE(db.executeOne(sql)) << sql.toStdString() << db.lastError().toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' "
+                                       "AND name IN ('customers', 't\"`x')"))
+                  .toInt64(),
+              2);
+    EXPECT_TRUE(db.execute(QStringLiteral(
+        "INSERT INTO \"t\"\"`x\" (\"f\"\"); DROP TABLE customers; --\") VALUES ('v')")));
 }
 
 TEST(CreateTableStatements, FileOrderOneTableAndMissingFile) {

@@ -102,6 +102,22 @@ TEST_F(SqliteConnectionTest, NamedAndPositionalParametersRoundTripBlobs) {
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT photo FROM t WHERE id=2")).isNull());
 }
 
+TEST_F(SqliteConnectionTest, ExecuteOneRefusesASecondStatementAndRunsNothing) {
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(path(), false));
+    ASSERT_TRUE(db.executeOne(QStringLiteral("CREATE TABLE t (x TEXT); -- one statement\n")));
+    ASSERT_TRUE(db.executeOne(QStringLiteral("INSERT INTO t (x) VALUES (?)"), {{{}, "a"}}));
+    EXPECT_FALSE(db.executeOne(QStringLiteral("INSERT INTO t (x) VALUES ('b'); DROP TABLE t")));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("more than one statement")))
+        << db.lastError().toStdString();
+    EXPECT_FALSE(db.executeOne(QStringLiteral("  ;  ")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toText(), "a");
+    // The general call still runs a text of several statements, as a project's own SQL may be.
+    EXPECT_TRUE(
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('c'); INSERT INTO t VALUES ('d')")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt64(), 3);
+}
+
 TEST_F(SqliteConnectionTest, ErrorsCarryTheEngineTextAndLeaveTheConnectionUsable) {
     SqliteConnection db;
     ASSERT_TRUE(db.open(path(), false));

@@ -332,6 +332,18 @@ const CheckCase kCases[] = {
      true,
      "",
      {}},
+    {"names that need quoting",
+     "",
+     "",
+     kScript,
+     true,
+     "[my table]\n_f\"); DROP TABLE orders; --=TEXT\n_ok_2=TEXT\n%calc 1=1+1\n_2nd=TEXT\n",
+     {"tables.ini:26:1: warning: table \"my table\" needs quoting in SQL: use only letters, "
+      "digits and \"_\", not starting with a digit",
+      "tables.ini:27:1: warning: [my table] column \"f\"); DROP TABLE orders; --\" needs quoting "
+      "in SQL: use only letters, digits and \"_\", not starting with a digit",
+      "tables.ini:30:1: warning: [my table] column \"2nd\" needs quoting in SQL: use only "
+      "letters, digits and \"_\", not starting with a digit"}},
 };
 
 void write(const QString& path, const QString& text) {

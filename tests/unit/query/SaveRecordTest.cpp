@@ -44,14 +44,14 @@ TEST_F(SaveRecord, WorkedExampleInsertAndUpdate) {
     s = buildSaveStatement(r, SqlDialect::sqlite());
     EXPECT_EQ(s.sql,
               R"(UPDATE "orders" SET "client"='O''Hara',"day"='2024-05-01 00:00:00.000',)"
-              R"(id_clients=3,"photo"=:photo,"photo_filename"='C:\pic\a.png' WHERE id = 15)");
+              R"("id_clients"=3,"photo"=:photo,"photo_filename"='C:\pic\a.png' WHERE id = 15)");
     EXPECT_EQ(s.blobParameters, QStringList{"photo"});
 
     // An untouched picture is left as it is stored.
     r.fields = exampleFields(SqlDialect::sqlite(), false, false);
     s = buildSaveStatement(r, SqlDialect::sqlite());
     EXPECT_EQ(s.sql, R"(UPDATE "orders" SET "client"='O''Hara',"day"='2024-05-01 00:00:00.000',)"
-                     R"(id_clients=3 WHERE id = 15)");
+                     R"("id_clients"=3 WHERE id = 15)");
     EXPECT_TRUE(s.blobParameters.isEmpty());
 }
 
@@ -67,14 +67,14 @@ TEST_F(SaveRecord, ParentLinksCountersAndEmptyForms) {
     EXPECT_TRUE(buildSaveStatement(r, SqlDialect::sqlite()).noDataToAdd);
     r.treeParentField = "id_parent";
     EXPECT_EQ(buildSaveStatement(r, SqlDialect::sqlite()).sql,
-              R"(INSERT INTO "orders" ("id_parent",id_clients) VALUES (NULL,7);)");
+              R"(INSERT INTO "orders" ("id_parent","id_clients") VALUES (NULL,7);)");
 
     r.treeParentField.clear();
     r.fields = {SaveField{"client", "'x'"},
                 SaveField{"record_count", counterSaveValue("101", SqlDialect::sqlite()).sql,
                           SaveField::Column::Counter}};
     EXPECT_EQ(buildSaveStatement(r, SqlDialect::sqlite()).sql,
-              R"(INSERT INTO "orders" ("client",record_count,id_clients) VALUES ('x',101,7);)");
+              R"(INSERT INTO "orders" ("client",record_count,"id_clients") VALUES ('x',101,7);)");
     // Only a table that declares the parent's key gets it.
     r.table = "notes";
     EXPECT_EQ(buildSaveStatement(r, SqlDialect::sqlite()).sql,
