@@ -124,7 +124,8 @@ StartupResult startSqlite(TfrmMainVelmo& main, const StartupHooks& hooks) {
     if (!openSqliteDatabase(main, hooks, isNew))
         return StartupResult::Failed;
     SqliteConnection& db = main.SQLConnection();
-    if (databaseIsReadOnly(state.DatabaseFile))
+    const bool readOnly = databaseIsReadOnly(state.DatabaseFile);
+    if (readOnly)
         main.showDatabaseNote(QStringLiteral("Read-only database"),
                               QStringLiteral("The database %1 can be read but not changed: "
                                              "you have no permission to write it or its folder.")
@@ -133,7 +134,10 @@ StartupResult startSqlite(TfrmMainVelmo& main, const StartupHooks& hooks) {
         call(hooks.runScript, main);
     if (main.isRunEnded())
         return StartupResult::Stopped; // the script closed the main form: nothing more to do
-    if (isNew && db.isOpen())
+    // Not only for a new file: a first start that ended before its tables were made (a crash,
+    // a kill, a full disk) left a file without them, and tables.ini may have gained some.
+    // The statements leave existing tables alone. A read-only file was named in the note.
+    if (db.isOpen() && (isNew || !readOnly))
         createTables(main, db);
     state.DatabaseConnected = true;
     if (!db.isOpen() ||

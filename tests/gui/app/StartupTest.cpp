@@ -62,7 +62,7 @@ QStringList tablesOf(const QString& file) {
 
 } // namespace
 
-TEST(Startup, NewSqliteDatabaseGetsItsTablesAndAnExistingOneIsLeftAlone) {
+TEST(Startup, NewSqliteDatabaseGetsItsTablesAndAnExistingOneGetsOnlyTheMissingOnes) {
     Project project;
     int scriptRuns = 0;
     {
@@ -78,10 +78,42 @@ TEST(Startup, NewSqliteDatabaseGetsItsTablesAndAnExistingOneIsLeftAlone) {
     }
     EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
 
-    // A table added to tables.ini later is not created in an existing database.
+    // A table added to tables.ini later is created in the existing database; the rows of the
+    // tables already there stay.
+    {
+        SqliteConnection db;
+        ASSERT_TRUE(db.open(project.path("sqlite.db"), true));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO groups (name) VALUES ('kept')")));
+    }
     writeFile(project.path("tables.ini"), "[groups]\n-name=TEXT\n[notes]\n-text=TEXT\n");
-    TfrmMainVelmo again;
-    ASSERT_EQ(Init(again, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+    {
+        ScopedScriptedDialogs dialogs;
+        TfrmMainVelmo again;
+        ASSERT_EQ(Init(again, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+        EXPECT_TRUE(dialogs->records.isEmpty());
+    }
+    EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups", "notes"}));
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(project.path("sqlite.db"), true));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM groups")).toText(), "kept");
+}
+
+// A first start killed after the file was made but before all its tables were: the next
+// start completes the schema instead of running for good without tables.
+TEST(Startup, AnInterruptedFirstStartGetsTheRestOfItsTablesAtTheNextStart) {
+    Project project;
+    {
+        SqliteConnection db;
+        ASSERT_TRUE(db.open(project.path("sqlite.db"), false));
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE \"groups\" (id INTEGER PRIMARY KEY "
+                                              "ASC AUTOINCREMENT, \"name\" TEXT NOT NULL)")));
+    }
+    int scriptRuns = 0;
+    ScopedScriptedDialogs dialogs;
+    TfrmMainVelmo main;
+    ASSERT_EQ(Init(main, hooksLoadingForms(&scriptRuns)), StartupResult::Completed);
+    EXPECT_TRUE(dialogs->records.isEmpty());
+    EXPECT_TRUE(appState().DatabaseConnected);
     EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
 }
 
