@@ -321,7 +321,11 @@ QHash<QString, QString> ProfileIni::readSectionValues(const QString& section) co
 
 namespace {
 
-// Writes `doc` over `path` through a temporary file, so a failed write leaves the old file.
+// Writes `doc` over `path` through a temporary file in the same folder, flushed to disk and
+// renamed over the file only once complete, so a failed write (a full disk, a read-only
+// folder) leaves the old file as it was. There is deliberately no fallback to writing the file
+// in place when the folder refuses the temporary file: that would truncate the file first and
+// lose it on a later write error.
 bool save(const QString& path, const Document& doc, QString* error) {
     QString text;
     for (const Line& l : doc.lines)
@@ -337,12 +341,16 @@ bool save(const QString& path, const Document& doc, QString* error) {
         }
     }
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    file.write(encode(text, doc.encoding));
+    const QByteArray bytes = encode(text, doc.encoding);
+    if (file.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;

@@ -1,8 +1,14 @@
 #include "core/settings/ProfileIni.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringConverter>
 #include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +204,114 @@ TEST_F(ProfileIniTest, AFileThatCannotBeReadIsNotOverwritten) {
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(bytes(),
               QByteArray("[Options]\nserver=/srv/orders.db\n[Grids]\nfrmMain.G.ColCount=4\n"));
+}
+
+namespace {
+
+const QByteArray kOldSettings = "[Options]\nserver=/srv/orders.db\nDBMS=sqlite\n[Grids]\n"
+                                "frmMain.G.ColCount=4\n[Forms]\nfrmMain=1,2,3,4\n";
+
+// A write far larger than the old file, so that writing in place could not reuse its space.
+bool writeBigValue(const QString& path, QString* error) {
+    ProfileIni ini(path);
+    const bool ok = ini.writeString("Grids", "frmMain.G.0", QString(64 * 1024, u'9'));
+    *error = ini.errorString();
+    return ok;
+}
+
+// Runs writeBigValue as the unprivileged user "nobody" in a child process; the child's exit
+// code is 0 when the write failed with a reason, 1 when it claimed success.
+int writeAsNobody(const QString& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        QString error;
+        const bool ok = writeBigValue(path, &error);
+        _exit(!ok && error.contains("settings.ini") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A tmpfs of a few pages mounted for the test's lifetime (root only).
+struct SmallDisk {
+    QString path;
+    bool mounted = false;
+    explicit SmallDisk(const QString& where) : path(where) {
+        QDir().mkpath(path);
+        mounted = ::mount("tmpfs", path.toUtf8().constData(), "tmpfs", 0, "size=32k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted)
+            ::umount(path.toUtf8().constData());
+    }
+    // Writes a filler file until the disk refuses more.
+    void fill() const {
+        QFile f(path + QStringLiteral("/filler"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(512, 'x');
+        while (f.write(block) == block.size()) {
+        }
+    }
+};
+
+} // namespace
+
+// A folder that refuses the temporary file: the write fails with a reason instead of writing
+// the file in place (which truncates it first), and the old file stays as it was.
+TEST_F(ProfileIniTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
+    const QString folder = dir.filePath("ro");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/settings.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kOldSettings);
+    }
+    ::chmod(file.toUtf8().constData(), 0666);
+    ::chmod(folder.toUtf8().constData(), 0555);
+    if (geteuid() == 0) {
+        ::chmod(dir.path().toUtf8().constData(), 0755);
+        EXPECT_EQ(writeAsNobody(file), 0);
+    } else {
+        QString error;
+        EXPECT_FALSE(writeBigValue(file, &error));
+        EXPECT_TRUE(error.contains("settings.ini")) << error.toStdString();
+    }
+    ::chmod(folder.toUtf8().constData(), 0755);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kOldSettings);
+}
+
+// A real full disk: the write fails with a reason and the file keeps every section, whether
+// the folder takes a temporary file or not.
+TEST_F(ProfileIniTest, AFullDiskKeepsTheOldFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+    ::chmod(dir.path().toUtf8().constData(), 0755);
+    SmallDisk disk(dir.filePath("disk"));
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const QString file = disk.path + QStringLiteral("/settings.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kOldSettings);
+    }
+    ::chmod(file.toUtf8().constData(), 0666);
+    disk.fill();
+
+    QString error;
+    EXPECT_FALSE(writeBigValue(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    ::chmod(disk.path.toUtf8().constData(), 0555);
+    EXPECT_EQ(writeAsNobody(file), 0);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kOldSettings);
 }
