@@ -98,7 +98,7 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
             case TActionDbType::adbSaveRecord:
                 b->setdbGeneralTableId(-1);
                 b->setdbParentTable(parentTable);
-                b->setdbParentTableId(static_cast<int>(parentId));
+                b->setdbParentTableId(parentId);
                 break;
             default:
                 break;
@@ -146,7 +146,7 @@ bool RecordActions::doDelete(TdbButton& b, TAForm& f) {
                     MbOk, &f);
         return false;
     }
-    b.setdbGeneralTableId(static_cast<int>(id));
+    b.setdbGeneralTableId(id);
     if (b.dbConfirmDelete() &&
         showMessage(lang().Are_you_sure_you_want_to_delete_the_record, lang().Confirm,
                     MsgIcon::Question, MbYes | MbNo, &f) != MbYes)

@@ -318,7 +318,7 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
 
     if (insert) {
         const qint64 id = LastInsertId();
-        b.setdbGeneralTableId(static_cast<int>(id));
+        b.setdbGeneralTableId(id);
         b.setProperty("dbGetSqlStatement", statement.sql);
         LastSavedId = id;
         LastSavedTable = table;

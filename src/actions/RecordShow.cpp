@@ -228,12 +228,12 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
                 switch (b->dbActionType()) {
                 case TActionDbType::adbSaveRecord:
                     if (b->dbGeneralTable().compare(generalTable, Qt::CaseInsensitive) == 0)
-                        b->setdbGeneralTableId(static_cast<int>(id));
+                        b->setdbGeneralTableId(id);
                     break;
                 case TActionDbType::adbSQL:
                 case TActionDbType::adbReportNoSQL:
                 case TActionDbType::adbReport:
-                    b->setdbGeneralTableId(static_cast<int>(id));
+                    b->setdbGeneralTableId(id);
                     break;
                 case TActionDbType::adbNewRecord:
                     b->setdbParentTable(button->dbParentTable());
@@ -328,18 +328,18 @@ void RecordActions::FillForm2(qint64 id, TAForm* form, const QString& table) {
     for (TdbButton* b : formComponentsOf<TdbButton>(form)) {
         switch (b->dbActionType()) {
         case TActionDbType::adbSaveRecord:
-            b->setdbGeneralTableId(static_cast<int>(id));
+            b->setdbGeneralTableId(id);
             break;
         case TActionDbType::adbNewRecord:
             b->setdbParentTable(table);
-            b->setdbParentTableId(static_cast<int>(id));
-            b->setdbGeneralTableId(static_cast<int>(id));
+            b->setdbParentTableId(id);
+            b->setdbGeneralTableId(id);
             break;
         case TActionDbType::adbSQL:
         case TActionDbType::adbReportNoSQL:
         case TActionDbType::adbReport:
             b->setdbParentTable(table);
-            b->setdbParentTableId(static_cast<int>(id));
+            b->setdbParentTableId(id);
             break;
         default:
             break;
@@ -358,7 +358,7 @@ QString RecordActions::ShowRecord(TAForm* form, const QString& tableName, qint64
     asking.setdbFormName(form->objectName());
     asking.setdbGeneralTable(tableName);
     asking.setdbParentTable(tableName);
-    asking.setdbParentTableId(static_cast<int>(id));
+    asking.setdbParentTableId(id);
     const QString result = FillForm(id, &asking, tableName, anotherConnection);
     if (!result.isEmpty())
         FillDictionaries(result);
@@ -398,7 +398,7 @@ bool RecordActions::doShowRecord(TdbButton& b, TAForm& f) {
     }
     b.setdbGeneralTable(table);
     b.setdbParentTable(table);
-    b.setdbParentTableId(static_cast<int>(id));
+    b.setdbParentTableId(id);
     QPointer<QWidget> guard(source);
     const QString changed = FillForm(id, &b, table);
     if (kind == Grid) {

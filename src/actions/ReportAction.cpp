@@ -135,7 +135,7 @@ void RecordActions::storeBeforeReport(TdbButton& b, TAForm& f) {
     save->setdbDoCloseForm(closeForm);
     save->setdbDontResetID(keepId);
     const qint64 id = save->dbGeneralTableId();
-    b.setdbGeneralTableId(static_cast<int>(id));
+    b.setdbGeneralTableId(id);
     FillForm2(id, &f, save->dbGeneralTable());
 }
 
@@ -162,7 +162,7 @@ QString RecordActions::adbReportSelect(TdbButton& b, TAForm& f, bool* stop) {
                 *stop = true;
                 return {};
             }
-            b.setdbGeneralTableId(static_cast<int>(id));
+            b.setdbGeneralTableId(id);
         }
     }
     const ReportPlaceholders placeholders = reportPlaceholderValues(&f);

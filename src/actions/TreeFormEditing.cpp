@@ -24,7 +24,7 @@ bool editInForm(TdbTreeView& tree, qint64 id) {
     asking.setdbFormName(target->objectName());
     asking.setdbGeneralTable(table);
     asking.setdbParentTable(table);
-    asking.setdbParentTableId(static_cast<int>(id));
+    asking.setdbParentTableId(id);
     const QString changed = recordActions().FillForm(id, &asking, table);
     if (!changed.isEmpty())
         recordActions().FillDictionaries(changed);
@@ -38,7 +38,7 @@ bool addInForm(TdbTreeView& tree, qint64 parentId) {
         return false;
     setFormHint(target, QString());
     recordActions().NewRecordPrepare(target, QString(), -1);
-    target->setParentIDTreeView(static_cast<int>(parentId));
+    target->setParentIDTreeView(parentId);
     target->setParentIDFieldTreeView(tree.dbFieldParentID());
     target->setdbAction(QStringLiteral("NewRecord"));
     target->setCalledForm(qobject_cast<TAForm*>(ownerForm(&tree)));
