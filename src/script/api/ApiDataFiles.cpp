@@ -10,6 +10,7 @@
 #include "core/Dialogs.h"
 #include "db/CreateTableBuilder.h"
 #include "db/DatabaseSession.h"
+#include "db/Dialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,7 @@ namespace {
 // `name` between identifier quotes, a quote inside it doubled: a table or field name from the
 // script can never end the quoted name early and add SQL of its own.
 QString quotedName(const QString& name) {
-    const QString q = appState().SqlQuote;
-    return q + QString(name).replace(q, q + q) + q;
+    return QuoteIdentifier(name, appState().SqlQuote);
 }
 
 // The folder the stored file goes to, with a trailing separator: `dest` or the temporary one.
@@ -109,7 +109,7 @@ bool createDatabaseTablesMySql() {
     for (const QString& statement : statements) {
         if (!ok)
             break;
-        ok = db.execute(statement);
+        ok = db.executeOne(statement);
         if (!ok)
             error = db.lastError();
     }
