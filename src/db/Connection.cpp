@@ -2,6 +2,23 @@
 
 namespace orv {
 
+namespace {
+thread_local const std::atomic<bool>* t_stopRequested = nullptr;
+} // namespace
+
+QueryStopScope::QueryStopScope(const std::atomic<bool>* requested) : previous_(t_stopRequested) {
+    t_stopRequested = requested;
+}
+
+QueryStopScope::~QueryStopScope() {
+    t_stopRequested = previous_;
+}
+
+bool QueryStopScope::stopRequested() {
+    const std::atomic<bool>* flag = t_stopRequested;
+    return flag && flag->load(std::memory_order_relaxed);
+}
+
 int ResultSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columnCount(); ++i)
         if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)

@@ -17,7 +17,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace orv {
 
@@ -58,6 +60,10 @@ public:
     virtual QString error() const = 0;
     // Type and origin of `column`; all unknown by default.
     virtual ColumnInfo columnInfo(int column) const;
+    // For a cursor read on a worker thread: keeps the connection to the calling thread while
+    // held, so a run of next()/value() calls takes the connection's lock once. Empty (nothing
+    // held) for cursors that do not use their connection while reading.
+    virtual std::unique_lock<std::recursive_mutex> holdConnection() { return {}; }
 
     // Index of the column named `name` (case-insensitive), -1 when absent.
     int columnIndex(const QString& name) const;
@@ -91,6 +97,37 @@ public:
     // Convenience: first column of the first row of `sql`, a null value when there is no
     // row or the query fails (lastError() tells which).
     SqlValue scalar(const QString& sql, const SqlParams& params = {});
+
+    // --- a query read on a worker thread (see BackgroundQuery) ---------------------------
+    // Runs a query like query() (no parameters), called on a worker thread while the thread
+    // that owns the connection may go on using it: the connection serialises the calls of both
+    // threads, and the cursor may be read and destroyed on the worker. The statement sees what
+    // the owner's session sees (its open transaction too). A failure's text goes to `error`;
+    // lastError() is left to the owner. The worker's QueryStopScope stops the statement where
+    // the engine can (SQLite: between virtual-machine steps).
+    virtual std::unique_ptr<ResultSet> queryDetached(const QString& sql, QString* error) = 0;
+    // Asks the engine to stop the statement a worker runs in queryDetached() now, for engines
+    // that cannot notice the worker's stop flag by themselves (MySQL: KILL QUERY over a second,
+    // short-lived session). Thread-safe; may block for a connection set-up, so it is called
+    // off the owner's thread. Does nothing when no such statement is running.
+    virtual void interruptDetached() {}
+};
+
+// The stop request of the statements the current thread runs. A worker names its flag for the
+// time it runs statements; SQLite's progress handler reads it, so a long step (a sort, a scan)
+// ends early with an "interrupted" error. Threads without a scope are never stopped. This is
+// the one piece of per-thread state of the db layer.
+class QueryStopScope {
+public:
+    explicit QueryStopScope(const std::atomic<bool>* requested);
+    ~QueryStopScope();
+    QueryStopScope(const QueryStopScope&) = delete;
+    QueryStopScope& operator=(const QueryStopScope&) = delete;
+    // True when the current thread's scope has its flag set.
+    static bool stopRequested();
+
+private:
+    const std::atomic<bool>* previous_;
 };
 
 } // namespace orv

@@ -321,6 +321,7 @@ bool MySqlConnection::failFromServer() {
 }
 
 bool MySqlConnection::connectTo(const MySqlOptions& options) {
+    const std::lock_guard lock(mutex_);
     close();
     error_.clear();
     options_ = options;
@@ -353,6 +354,7 @@ bool MySqlConnection::connectTo(const MySqlOptions& options) {
 }
 
 void MySqlConnection::close() {
+    const std::lock_guard lock(mutex_);
     if (mysql_) {
         mysql_close(mysql_);
         mysql_ = nullptr;
@@ -368,6 +370,7 @@ QStringList MySqlConnection::databases() {
 }
 
 bool MySqlConnection::selectDatabase(const QString& name) {
+    const std::lock_guard lock(mutex_);
     if (!mysql_)
         return fail(QStringLiteral("not connected"));
     error_.clear();
@@ -378,6 +381,7 @@ bool MySqlConnection::selectDatabase(const QString& name) {
 }
 
 bool MySqlConnection::execute(const QString& sql, const SqlParams& params) {
+    const std::lock_guard lock(mutex_);
     if (!mysql_)
         return fail(QStringLiteral("not connected"));
     error_.clear();
@@ -397,6 +401,7 @@ bool MySqlConnection::execute(const QString& sql, const SqlParams& params) {
 }
 
 std::unique_ptr<ResultSet> MySqlConnection::query(const QString& sql, const SqlParams& params) {
+    const std::lock_guard lock(mutex_);
     if (!mysql_) {
         fail(QStringLiteral("not connected"));
         return nullptr;
@@ -404,20 +409,63 @@ std::unique_ptr<ResultSet> MySqlConnection::query(const QString& sql, const SqlP
     error_.clear();
     if (!params.isEmpty())
         return runPrepared(sql, params, true);
+    return storeQuery(sql, &error_);
+}
+
+std::unique_ptr<ResultSet> MySqlConnection::storeQuery(const QString& sql, QString* error) {
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(mysql_, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-        failFromServer();
+        *error = QString::fromUtf8(mysql_error(mysql_));
         return nullptr;
     }
     MYSQL_RES* res = mysql_store_result(mysql_);
     if (!res) {
-        if (mysql_field_count(mysql_) != 0)
-            failFromServer();
-        else
-            fail(QStringLiteral("The statement returned no result set."));
+        *error = mysql_field_count(mysql_) != 0
+                     ? QString::fromUtf8(mysql_error(mysql_))
+                     : QStringLiteral("The statement returned no result set.");
         return nullptr;
     }
     return std::make_unique<StoredResultSet>(res);
+}
+
+std::unique_ptr<ResultSet> MySqlConnection::queryDetached(const QString& sql, QString* error) {
+    QString why;
+    std::unique_ptr<ResultSet> rs;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!mysql_) {
+            why = QStringLiteral("not connected");
+        } else if (!QueryStopScope::stopRequested()) {
+            {
+                const std::lock_guard kill(killMutex_);
+                detachedRunning_ = true;
+                serverThreadId_ = mysql_thread_id(mysql_);
+                killOptions_ = options_;
+            }
+            rs = storeQuery(sql, &why);
+            const std::lock_guard kill(killMutex_);
+            detachedRunning_ = false;
+        } else {
+            why = QStringLiteral("Query execution was interrupted");
+        }
+    }
+    if (error)
+        *error = why;
+    return rs;
+}
+
+void MySqlConnection::interruptDetached() {
+    // Held until the KILL is sent: the worker clears detachedRunning_ under this lock before it
+    // lets go of the session, so the KILL cannot reach a statement of the owner's.
+    const std::lock_guard kill(killMutex_);
+    if (!detachedRunning_)
+        return;
+    // A session of its own: the worker's session is busy with the statement to stop.
+    MySqlOptions options = killOptions_;
+    options.database.clear();
+    MySqlConnection killer;
+    if (killer.connectTo(options))
+        killer.execute(QStringLiteral("KILL QUERY %1").arg(serverThreadId_));
 }
 
 // Prepares `sql` (named markers turned into "?"), binds `params`, executes, and, when
@@ -518,6 +566,7 @@ std::unique_ptr<ResultSet> MySqlConnection::runPrepared(const QString& sql, cons
 }
 
 qint64 MySqlConnection::lastInsertId() {
+    const std::lock_guard lock(mutex_);
     // Asked of the server, because the client's own counter misses prepared statements.
     if (!mysql_)
         return -1;

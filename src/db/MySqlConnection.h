@@ -7,9 +7,16 @@
 //
 // States: disconnected --connectTo()--> connected --close()--> disconnected. A failed connect
 // leaves it disconnected with the server's (or client library's) error text in lastError().
+//
+// Threads: every use of the session handle holds one lock, so a worker's queryDetached() and
+// the owner's statements never meet on the wire; the owner waits while a worker's statement
+// runs and its rows are transferred. interruptDetached() stops that statement with KILL QUERY
+// from a second session (the same server and user).
 #pragma once
 
 #include "db/Connection.h"
+
+#include <mutex>
 
 struct st_mysql;
 
@@ -46,18 +53,30 @@ public:
     void close() override;
     bool execute(const QString& sql, const SqlParams& params = {}) override;
     std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<ResultSet> queryDetached(const QString& sql, QString* error) override;
+    void interruptDetached() override;
     qint64 lastInsertId() override;
     QString lastError() const override { return error_; }
 
 private:
     bool fail(const QString& message);
     bool failFromServer();
+    // The text-protocol query of query(): the whole result is stored on the client. On failure
+    // `error` gets the text and nullptr is returned. The caller holds mutex_.
+    std::unique_ptr<ResultSet> storeQuery(const QString& sql, QString* error);
     std::unique_ptr<ResultSet> runPrepared(const QString& sql, const SqlParams& params,
                                            bool wantRows);
 
     st_mysql* mysql_ = nullptr;
     MySqlOptions options_;
     QString error_;
+    std::recursive_mutex mutex_; // the session handle, between the owner and a worker
+    // What interruptDetached() needs while a worker's statement runs (guarded by killMutex_:
+    // mutex_ is held by that worker for the statement's whole run).
+    std::mutex killMutex_;
+    bool detachedRunning_ = false;
+    unsigned long serverThreadId_ = 0;
+    MySqlOptions killOptions_;
 };
 
 } // namespace orv

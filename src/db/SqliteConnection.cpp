@@ -12,6 +12,14 @@ namespace orv {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+// Virtual-machine steps between two looks at the running thread's stop flag.
+constexpr int kStopCheckSteps = 1000;
+
+// SQLite's progress handler: a non-zero answer ends the running step with SQLITE_INTERRUPT.
+// Only a worker that named its flag (QueryStopScope) is ever stopped.
+int stopCheck(void*) {
+    return QueryStopScope::stopRequested() ? 1 : 0;
+}
 
 bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull();
@@ -144,17 +152,28 @@ ColumnInfo declaredColumnInfo(const QString& declared) {
     return info;
 }
 
+// A cursor of the connection: every call takes the connection's lock (cheap when the reading
+// thread already holds it through holdConnection()).
 class SqliteResultSet final : public ResultSet {
 public:
-    SqliteResultSet(sqlite3_stmt* stmt, int firstStep) : stmt_(stmt), pending_(firstStep) {}
-    ~SqliteResultSet() override { sqlite3_finalize(stmt_); }
+    SqliteResultSet(sqlite3_stmt* stmt, int firstStep, std::shared_ptr<std::recursive_mutex> mutex)
+        : stmt_(stmt), pending_(firstStep), mutex_(std::move(mutex)) {}
+    ~SqliteResultSet() override {
+        const std::lock_guard lock(*mutex_);
+        sqlite3_finalize(stmt_);
+    }
 
     int columnCount() const override { return sqlite3_column_count(stmt_); }
     QString columnName(int column) const override {
+        const std::lock_guard lock(*mutex_);
         const char* name = sqlite3_column_name(stmt_, column);
         return name ? QString::fromUtf8(name) : QString();
     }
+    std::unique_lock<std::recursive_mutex> holdConnection() override {
+        return std::unique_lock(*mutex_);
+    }
     bool next() override {
+        const std::lock_guard lock(*mutex_);
         int rc = pending_;
         pending_ = -1;
         if (rc < 0) {
@@ -173,6 +192,7 @@ public:
     SqlValue value(int column) const override {
         if (!onRow_ || column < 0 || column >= columnCount())
             return {};
+        const std::lock_guard lock(*mutex_);
         switch (sqlite3_column_type(stmt_, column)) {
         case SQLITE_INTEGER:
             return SqlValue::fromInteger(sqlite3_column_int64(stmt_, column));
@@ -194,6 +214,7 @@ public:
     ColumnInfo columnInfo(int column) const override {
         if (column < 0 || column >= columnCount())
             return {};
+        const std::lock_guard lock(*mutex_); // the metadata call uses the connection
         auto text = [](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
         ColumnInfo info = declaredColumnInfo(text(sqlite3_column_decltype(stmt_, column)));
         info.table = text(sqlite3_column_table_name(stmt_, column));
@@ -213,6 +234,7 @@ public:
 private:
     sqlite3_stmt* stmt_;
     int pending_; // result of a step already taken by query(), -1 when none
+    std::shared_ptr<std::recursive_mutex> mutex_;
     bool onRow_ = false;
     bool atEnd_ = false;
     QString error_;
@@ -220,7 +242,7 @@ private:
 
 } // namespace
 
-SqliteConnection::SqliteConnection() = default;
+SqliteConnection::SqliteConnection() : mutex_(std::make_shared<std::recursive_mutex>()) {}
 
 SqliteConnection::~SqliteConnection() {
     close();
@@ -236,12 +258,15 @@ bool SqliteConnection::failFromDb() {
 }
 
 bool SqliteConnection::open(const QString& path, bool failIfMissing) {
+    const std::lock_guard lock(*mutex_);
     close();
     error_.clear();
     if (path.isEmpty())
         return fail(QStringLiteral("No database file was given."));
     if (failIfMissing && !QFileInfo::exists(path))
         return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
+    // The library's own locking is off: mutex_ serialises the threads (a worker reads a batch
+    // of rows under one lock instead of one per call).
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (!failIfMissing)
         flags |= SQLITE_OPEN_CREATE;
@@ -262,6 +287,7 @@ bool SqliteConnection::open(const QString& path, bool failIfMissing) {
         sqlite3_close_v2(db);
         return fail(QStringLiteral("Cannot open the database file %1: %2").arg(path, why));
     }
+    sqlite3_progress_handler(db, kStopCheckSteps, &stopCheck, nullptr);
     db_ = db;
     fileName_ = path;
     // The probe reads page 1, which is where a foreign file shows itself.
@@ -278,10 +304,12 @@ bool SqliteConnection::open(const QString& path, bool failIfMissing) {
 bool SqliteConnection::setBusyTimeout(int milliseconds) {
     if (!db_)
         return fail(QStringLiteral("not connected"));
+    const std::lock_guard lock(*mutex_);
     return sqlite3_busy_timeout(db_, milliseconds) == SQLITE_OK || failFromDb();
 }
 
 void SqliteConnection::close() {
+    const std::lock_guard lock(*mutex_);
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -291,6 +319,7 @@ void SqliteConnection::close() {
 bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
     if (!db_)
         return fail(QStringLiteral("not connected"));
+    const std::lock_guard lock(*mutex_);
     error_.clear();
     const QByteArray text = sql.toUtf8();
     const char* head = text.constData();
@@ -348,11 +377,29 @@ bool SqliteConnection::executeOne(const QString& sql, const SqlParams& params) {
 }
 
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString& sql, const SqlParams& params) {
+    error_.clear();
+    return runQuery(sql, params, &error_);
+}
+
+std::unique_ptr<ResultSet> SqliteConnection::queryDetached(const QString& sql, QString* error) {
+    QString why;
+    auto rs = runQuery(sql, {}, &why);
+    if (error)
+        *error = why;
+    return rs;
+}
+
+std::unique_ptr<ResultSet> SqliteConnection::runQuery(const QString& sql, const SqlParams& params,
+                                                      QString* error) {
+    const std::lock_guard lock(*mutex_); // before db_: a worker may call this
     if (!db_) {
-        fail(QStringLiteral("not connected"));
+        *error = QStringLiteral("not connected");
         return nullptr;
     }
-    error_.clear();
+    auto failed = [this, error]() -> std::unique_ptr<ResultSet> {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        return nullptr;
+    };
     const QByteArray text = sql.toUtf8();
     const char* head = text.constData();
     qsizetype nextPositional = 0;
@@ -360,10 +407,8 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString& sql, const Sql
     while (head && *head) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db_, head, -1, &stmt, &tail) != SQLITE_OK) {
-            failFromDb();
-            return nullptr;
-        }
+        if (sqlite3_prepare_v2(db_, head, -1, &stmt, &tail) != SQLITE_OK)
+            return failed();
         head = tail;
         if (!stmt)
             continue;
@@ -372,27 +417,26 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString& sql, const Sql
             rc = sqlite3_step(stmt);
         const bool last = onlySpaceOrComments(head);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            failFromDb();
+            failed();
             sqlite3_finalize(stmt);
             return nullptr;
         }
         if (last)
-            return std::make_unique<SqliteResultSet>(stmt, rc);
+            return std::make_unique<SqliteResultSet>(stmt, rc, mutex_);
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(stmt);
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) {
-            failFromDb();
-            return nullptr;
-        }
+        if (rc != SQLITE_DONE)
+            return failed();
     }
-    fail(QStringLiteral("The query text holds no statement."));
+    *error = QStringLiteral("The query text holds no statement.");
     return nullptr;
 }
 
 qint64 SqliteConnection::lastInsertId() {
     if (!db_)
         return -1;
+    const std::lock_guard lock(*mutex_);
     return sqlite3_last_insert_rowid(db_);
 }
 

@@ -7,12 +7,20 @@
 // read of the schema so that a file that is not a SQLite database fails at open, not at the
 // first statement.
 //
+// Threads: one lock serialises every use of the handle and of its cursors, so a worker may
+// read a query's rows (queryDetached, a batch under one lock) while the owner's thread runs
+// other statements between its batches; a progress handler stops a worker's statement when
+// its QueryStopScope asks.
+//
 // States: closed --open()--> open --close()--> closed. A failed open leaves it closed with the
 // reason in lastError(). Result sets still alive at close() keep the library's handle until
 // they are destroyed.
 #pragma once
 
 #include "db/Connection.h"
+
+#include <memory>
+#include <mutex>
 
 struct sqlite3;
 
@@ -40,14 +48,19 @@ public:
     bool execute(const QString& sql, const SqlParams& params = {}) override;
     bool executeOne(const QString& sql, const SqlParams& params = {}) override;
     std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<ResultSet> queryDetached(const QString& sql, QString* error) override;
     qint64 lastInsertId() override;
     QString lastError() const override { return error_; }
 
 private:
     bool fail(const QString& message);
     bool failFromDb();
+    // query() with the error text going to `error` (set on failure only).
+    std::unique_ptr<ResultSet> runQuery(const QString& sql, const SqlParams& params,
+                                        QString* error);
 
     sqlite3* db_ = nullptr;
+    std::shared_ptr<std::recursive_mutex> mutex_; // shared with the cursors
     QString fileName_;
     QString error_;
 };
