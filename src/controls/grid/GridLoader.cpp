@@ -98,34 +98,52 @@ GridLoadLayout treeLayout(const ResultSet& rs, const QList<GridColumn>& columns)
     return layout;
 }
 
-bool loadGridRows(GridModel& model, ResultSet& rs, const GridLoadLayout& layout,
-                  const GridLoadOptions& options, const FormatSettings& fs, QString* error) {
-    const QList<ColumnPlan> plans = makePlans(model, layout);
+struct GridRowLoader::Plans {
+    QList<ColumnPlan> columns;
+};
+
+GridRowLoader::GridRowLoader(GridModel& model, const GridLoadLayout& layout,
+                             const GridLoadOptions& options, const FormatSettings& fs)
+    : model_(model), layout_(layout), options_(options), fs_(fs),
+      plans_(std::make_unique<Plans>(Plans{makePlans(model, layout)})) {
     if (options.expectedRows > 0)
         model.reserveRows(model.rowCount() + options.expectedRows);
-    const int batch = qMax(1, options.batchRows);
+}
+
+GridRowLoader::~GridRowLoader() = default;
+
+QString GridRowLoader::appendRows(ResultSet& rs) {
+    const QList<ColumnPlan>& plans = plans_->columns;
+    const int batch = qMax(1, options_.batchRows);
     int pending = 0;
     while (rs.next()) {
         for (int c = 0; c < plans.size(); ++c) {
             const ColumnPlan& p = plans[c];
-            GridColumnStore& store = model.storeForAppend(c);
+            GridColumnStore& store = model_.storeForAppend(c);
             if (p.rowNumber)
                 store.append(GridCell{});
             else if (p.lookup)
                 store.append(lookupCell(rs, p));
             else
-                store.append(
-                    p.value < 0 ? GridCell{}
-                                : gridCellValue(rs.value(p.value), p.fieldType, options.mySql, fs));
+                store.append(p.value < 0 ? GridCell{}
+                                         : gridCellValue(rs.value(p.value), p.fieldType,
+                                                         options_.mySql, fs_));
         }
-        model.appendId(idOf(rs, layout.idColumn, -1),
-                       idOf(rs, layout.parentColumn, GridModel::kNoParentId));
+        model_.appendId(idOf(rs, layout_.idColumn, -1),
+                        idOf(rs, layout_.parentColumn, GridModel::kNoParentId));
         if (++pending == batch) {
-            model.commitRows();
+            model_.commitRows();
             pending = 0;
         }
     }
-    const QString failure = rs.error();
+    if (pending > 0)
+        model_.commitRows();
+    return rs.error();
+}
+
+bool loadGridRows(GridModel& model, ResultSet& rs, const GridLoadLayout& layout,
+                  const GridLoadOptions& options, const FormatSettings& fs, QString* error) {
+    const QString failure = GridRowLoader(model, layout, options, fs).appendRows(rs);
     model.finishLoading();
     if (error)
         *error = failure;

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace orv {
 
 class ResultSet;
@@ -31,6 +33,33 @@ struct GridLoadOptions {
     bool mySql = false;   // MySQL sends dates as date-times; SQLite stores them as text
     int batchRows = 4096; // rows per beginInsertRows
     int expectedRows = 0; // a hint to reserve storage, 0 when unknown
+};
+
+// Appends rows to a model (whose columns are set) piece by piece: each appendRows() takes the
+// rows of one cursor, so the rows of a query read elsewhere can arrive in batches. Cells follow
+// the row conversion of gridCellValue and, for FK columns, lookupCellValue (an item index by
+// looked-up id); a row id that is null or not an integer is stored as -1. The model must keep
+// its columns while the loader lives.
+class GridRowLoader {
+public:
+    GridRowLoader(GridModel& model, const GridLoadLayout& layout, const GridLoadOptions& options,
+                  const FormatSettings& fs);
+    ~GridRowLoader();
+    GridRowLoader(const GridRowLoader&) = delete;
+    GridRowLoader& operator=(const GridRowLoader&) = delete;
+
+    // Appends the rows of `rs` from its current position until next() returns false and
+    // announces them to views (a beginInsertRows per options.batchRows rows, and one for the
+    // rest). Returns the cursor's error text (empty when it ended normally).
+    QString appendRows(ResultSet& rs);
+
+private:
+    struct Plans;
+    GridModel& model_;
+    GridLoadLayout layout_;
+    GridLoadOptions options_;
+    FormatSettings fs_;
+    std::unique_ptr<Plans> plans_;
 };
 
 // Appends every row of `rs` to `model` (whose columns are set) and then finishes loading
