@@ -1,5 +1,6 @@
 #include "controls/GridSearchRun.h"
 
+#include "controls/GridQueryFeed.h"
 #include "controls/ResultColumns.h"
 #include "controls/SearchControlReader.h"
 #include "controls/TdbStringGridEx.h"
@@ -16,32 +17,10 @@
 #include "query/GridColumns.h"
 #include "query/GridSearchBuilder.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 
 namespace orv {
-
-namespace {
-
-// The wait cursor while the statement runs and the rows load; taken back before any box.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void restore() {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
-
-} // namespace
 
 GridSearchRun::GridSearchRun(TdbStringGridEx& grid) : grid_(grid), form_(formOf(&grid)) {}
 
@@ -89,47 +68,59 @@ bool GridSearchRun::run() {
     const QList<int> oldWidths = grid_.columnWidths();
     grid_.dbClear();
 
-    WaitCursor wait;
-    Connection& db = databaseSession().active();
-    std::unique_ptr<ResultSet> rs = db.query(statement.sql);
-    if (!rs) {
-        wait.restore();
-        reportSqlError(db.lastError(), statement.sql);
-        return false;
-    }
-    grid_.setdbGetSqlStatement(statement.sql);
-
-    const QList<GridColumn> columns = makeColumns(statement.mainTable, *rs);
-    model.setColumns(columns);
-    model.setFooters(grid_.dbListFooters());
-
+    // Steps 10 and 11 as the result arrives: the columns with the column names, then the rows
+    // batch by batch (each batch a load-progress step), shown as they come.
+    GridQueryFeed feed(&grid_, databaseSession().active(), statement.sql, grid_.feedTiming());
+    const RunningFeed running(&grid_, grid_.runningFeed_, feed);
     GridLoadOptions options;
     options.mySql = mySql;
+    QList<GridColumn> columns;
+    std::unique_ptr<GridRowLoader> loader;
     QString error;
-    grid_.setUpdatesEnabled(false);
-    // Each batch of rows announced while loading is a progress step (OnLoadProgress).
-    const QMetaObject::Connection progress =
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &grid_,
-                         [this, &model] { Q_EMIT grid_.loadProgress(0, model.rowCount()); });
-    const bool loaded =
-        loadGridRows(model, *rs, searchGridLayout(*rs, columns), options, formatSettings(), &error);
-    QObject::disconnect(progress);
-    rs.reset();
-    grid_.setUpdatesEnabled(true);
-    if (!loaded) {
+    const GridQueryFeed::Outcome outcome = feed.run(
+        [&](const ResultSet& names) {
+            grid_.setdbGetSqlStatement(statement.sql);
+            columns = makeColumns(statement.mainTable, names);
+            model.setColumns(columns);
+            model.setFooters(grid_.dbListFooters());
+            grid_.applyModelColumns();
+            if (oldColumnCount > 0)
+                applyWidths(oldColumnCount, oldWidths);
+            loader = std::make_unique<GridRowLoader>(model, searchGridLayout(names, columns),
+                                                     options, formatSettings());
+        },
+        [&](ResultSet& rows) {
+            loader->appendRows(rows);
+            Q_EMIT grid_.loadProgress(0, model.rowCount());
+        });
+    switch (outcome) {
+    case GridQueryFeed::Outcome::Abandoned:
+        return false; // a newer search owns the grid now, or the grid is gone
+    case GridQueryFeed::Outcome::Failed:
         // Rows cut short by an engine error would pass for a complete result: show none.
+        loader.reset();
         grid_.dbClear();
-        wait.restore();
-        reportSqlError(error, statement.sql);
+        reportSqlError(feed.error(), statement.sql);
         return false;
+    case GridQueryFeed::Outcome::Cancelled:
+        if (!loader) {
+            grid_.setLoadNotice(cancelledSearchNotice(-1));
+            return false;
+        }
+        break;
+    case GridQueryFeed::Outcome::Done:
+        break;
     }
 
+    loader.reset();
+    model.finishLoading();
     grid_.applyModelColumns();
     applyWidths(oldColumnCount, oldWidths);
     const int last = model.rowCount() - 1;
     grid_.selectRow(oldRow > last ? last : oldRow);
     grid_.setdbIfUsed(true);
-    wait.restore();
+    if (outcome == GridQueryFeed::Outcome::Cancelled)
+        grid_.setLoadNotice(cancelledSearchNotice(model.rowCount()));
     Q_EMIT grid_.dbChanged();
     return true;
 }

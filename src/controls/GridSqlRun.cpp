@@ -1,5 +1,6 @@
 #include "controls/GridSqlRun.h"
 
+#include "controls/GridQueryFeed.h"
 #include "controls/GridSearchRun.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/grid/GridModel.h"
@@ -10,21 +11,9 @@
 #include "query/GridCells.h"
 #include "query/GridColumns.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 
 namespace orv {
-
-namespace {
-
-constexpr int kCommitBatch = 4096;
-
-struct ResultColumn {
-    int source = -1; // result column
-    GridColumn column;
-};
-
-} // namespace
 
 GridSqlRun::GridSqlRun(TdbStringGridEx& grid) : grid_(grid), form_(GridSearchRun::formOf(&grid)) {}
 
@@ -55,30 +44,87 @@ QString GridSqlRun::run() {
     const QList<int> oldWidths = grid_.columnWidths();
     grid_.dbClear();
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    Connection& db = databaseSession().active();
-    std::unique_ptr<ResultSet> rs = db.query(sql);
-    if (!rs) {
-        QGuiApplication::restoreOverrideCursor();
-        showSqlErrorBox(sqlErrorText(db.lastError(), componentContext(form_, &grid_)), sql,
-                        nullptr);
+    // The columns are made when the first row is there (a blob in it makes a picture column),
+    // or at the end for a result without rows; the rows show as they arrive.
+    GridQueryFeed feed(&grid_, databaseSession().active(), sql, grid_.feedTiming());
+    const RunningFeed running(&grid_, grid_.runningFeed_, feed);
+    std::unique_ptr<ResultSet> names;
+    QList<ResultColumn> shown;
+    int idColumn = -1;
+    bool columnsMade = false;
+    auto makeColumns = [&](const ResultSet* firstRow) {
+        shown = resultColumns(*names, firstRow);
+        QList<GridColumn> columns;
+        for (const ResultColumn& rc : shown)
+            columns << rc.column;
+        model.setColumns(columns);
+        model.setFooters(grid_.dbListFooters());
+        grid_.applyModelColumns();
+        applyOldWidths(oldWidths);
+        idColumn = names->columnIndex(QStringLiteral("id"));
+        columnsMade = true;
+    };
+    const GridQueryFeed::Outcome outcome = feed.run(
+        [&](const ResultSet& columns) {
+            names = std::make_unique<RowBatch>(columns.columnNames());
+        },
+        [&](ResultSet& rows) {
+            bool row = rows.next();
+            if (!columnsMade)
+                makeColumns(row ? &rows : nullptr);
+            for (; row; row = rows.next())
+                appendRow(rows, shown, idColumn);
+            model.commitRows();
+            Q_EMIT grid_.loadProgress(0, model.rowCount());
+        });
+    switch (outcome) {
+    case GridQueryFeed::Outcome::Abandoned:
         return sql;
+    case GridQueryFeed::Outcome::Failed:
+        // Rows cut short by an engine error would pass for a complete result: show none.
+        grid_.dbClear();
+        showSqlErrorBox(sqlErrorText(feed.error(), componentContext(form_, &grid_)), sql, nullptr);
+        return sql;
+    case GridQueryFeed::Outcome::Cancelled:
+        if (!columnsMade) {
+            grid_.setLoadNotice(cancelledSearchNotice(-1));
+            return sql;
+        }
+        break;
+    case GridQueryFeed::Outcome::Done:
+        if (!columnsMade && names)
+            makeColumns(nullptr);
+        break;
     }
 
+    model.finishLoading();
+    grid_.applyModelColumns();
+    applyOldWidths(oldWidths);
+    const int last = model.rowCount() - 1;
+    grid_.selectRow(oldRow > last ? last : oldRow);
+    if (outcome == GridQueryFeed::Outcome::Cancelled)
+        grid_.setLoadNotice(cancelledSearchNotice(model.rowCount()));
+    Q_EMIT grid_.dbChanged();
+    return sql;
+}
+
+// The shown columns of a free statement, typed by the result's names and its first row (null
+// when there is none).
+QList<GridSqlRun::ResultColumn> GridSqlRun::resultColumns(const ResultSet& names,
+                                                          const ResultSet* firstRow) const {
     const bool mySql = appState().IsMySQL;
-    const bool hasRows = rs->next();
     QStringList captions = gridCaptions(grid_.dbListFieldsNames());
     for (QString& caption : captions)
         caption.replace(QLatin1Char(','), QLatin1String(";comma")); // shown as written
     if (grid_.dbListFieldsNames().isEmpty())
-        captions = rs->columnNames();
+        captions = names.columnNames();
     const bool rightToLeft = form_ && form_->layoutDirection() == Qt::RightToLeft;
     QList<ResultColumn> shown;
-    for (int c = 0; c < rs->columnCount(); ++c) {
+    for (int c = 0; c < names.columnCount(); ++c) {
         GridColumnBinding b;
-        if (isRowNumberColumn(rs->columnName(c), mySql))
+        if (isRowNumberColumn(names.columnName(c), mySql))
             b.FieldType = QStringLiteral("AUTOINC");
-        else if (hasRows && rs->value(c).kind() == SqlValue::Kind::Blob)
+        else if (firstRow && firstRow->value(c).kind() == SqlValue::Kind::Blob)
             b.FieldType = QStringLiteral("IMAGE");
         else
             b.FieldType = QStringLiteral("CALC");
@@ -91,52 +137,33 @@ QString GridSqlRun::run() {
             rc.column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         shown << rc;
     }
-    QList<GridColumn> columns;
-    for (const ResultColumn& rc : shown)
-        columns << rc.column;
-    model.setColumns(columns);
-    model.setFooters(grid_.dbListFooters());
+    return shown;
+}
 
-    const int idColumn = rs->columnIndex(QStringLiteral("id"));
+// Appends the current row of `rs`; the result column "id" (`idColumn`, -1: none) is the key.
+void GridSqlRun::appendRow(const ResultSet& rs, const QList<ResultColumn>& shown, int idColumn) {
+    GridModel& model = *grid_.model_;
+    const bool mySql = appState().IsMySQL;
     const FormatSettings& fs = formatSettings();
-    int pending = 0;
-    for (bool row = hasRows; row; row = rs->next()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            const QString& type = shown[i].column.binding.FieldType;
-            model.storeForAppend(i).append(
-                type == QLatin1String("AUTOINC")
-                    ? GridCell{}
-                    : gridCellValue(rs->value(shown[i].source), type, mySql, fs));
-        }
-        bool ok = false;
-        const qint64 id = idColumn >= 0 ? rs->value(idColumn).toInt64(&ok) : -1;
-        model.appendId(ok ? id : -1);
-        if (++pending == kCommitBatch) {
-            model.commitRows();
-            pending = 0;
-        }
+    for (int i = 0; i < shown.size(); ++i) {
+        const QString& type = shown[i].column.binding.FieldType;
+        model.storeForAppend(i).append(
+            type == QLatin1String("AUTOINC")
+                ? GridCell{}
+                : gridCellValue(rs.value(shown[i].source), type, mySql, fs));
     }
-    const QString error = rs->error();
-    rs.reset();
-    model.finishLoading();
-    QGuiApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) {
-        // Rows cut short by an engine error would pass for a complete result: show none.
-        grid_.dbClear();
-        showSqlErrorBox(sqlErrorText(error, componentContext(form_, &grid_)), sql, nullptr);
-        return sql;
-    }
+    bool ok = false;
+    const qint64 id = idColumn >= 0 ? rs.value(idColumn).toInt64(&ok) : -1;
+    model.appendId(ok ? id : -1);
+}
 
-    grid_.applyModelColumns();
-    // The old key column's width (0) is not carried over: it would hide a shown column.
+// The old key column's width (0) is not carried over: it would hide a shown column.
+void GridSqlRun::applyOldWidths(const QList<int>& oldWidths) {
+    GridModel& model = *grid_.model_;
     for (int c = 0; c < model.gridColumnCount() && c < oldWidths.size() - 1; ++c) {
         grid_.horizontalHeader()->resizeSection(c, oldWidths[c]);
         model.setColumnWidth(c, oldWidths[c]);
     }
-    const int last = model.rowCount() - 1;
-    grid_.selectRow(oldRow > last ? last : oldRow);
-    Q_EMIT grid_.dbChanged();
-    return sql;
 }
 
 } // namespace orv

@@ -9,12 +9,16 @@
 // columns whose caption contains "delete_col" are not shown.
 #pragma once
 
+#include "controls/grid/GridColumn.h"
+
+#include <QList>
 #include <QString>
 
 class QWidget;
 
 namespace orv {
 
+class ResultSet;
 class TdbStringGridEx;
 
 class GridSqlRun {
@@ -31,6 +35,14 @@ public:
     static QString tableOfStatement(const QString& sql);
 
 private:
+    struct ResultColumn {
+        int source = -1; // result column
+        GridColumn column;
+    };
+    QList<ResultColumn> resultColumns(const ResultSet& names, const ResultSet* firstRow) const;
+    void appendRow(const ResultSet& rs, const QList<ResultColumn>& shown, int idColumn);
+    void applyOldWidths(const QList<int>& oldWidths);
+
     TdbStringGridEx& grid_;
     QWidget* form_;
 };

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -159,6 +160,27 @@ QString TdbStringGridEx::dbGetFKName() const {
 void TdbStringGridEx::dbClear() {
     model_->clear();
     applyModelColumns();
+    setLoadNotice(QString());
+}
+
+QString TdbStringGridEx::loadNotice() const {
+    return notice_ ? notice_->text() : QString();
+}
+
+void TdbStringGridEx::setLoadNotice(const QString& text) {
+    if (text.isEmpty() && !notice_)
+        return;
+    if (!notice_) {
+        notice_ = new QLabel(this);
+        notice_->setObjectName(QStringLiteral("orvLoadNotice"));
+        notice_->setAutoFillBackground(true);
+        notice_->setBackgroundRole(QPalette::ToolTipBase);
+        notice_->setForegroundRole(QPalette::ToolTipText);
+        notice_->setMargin(3);
+    }
+    notice_->setText(text);
+    notice_->setVisible(!text.isEmpty());
+    updateGeometries();
 }
 
 void TdbStringGridEx::dbFillColumnsName() {
@@ -251,6 +273,12 @@ void TdbStringGridEx::updateGeometries() {
         const QRect vp = viewport()->geometry();
         footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
         footer_->update();
+    }
+    if (notice_ && notice_->isVisibleTo(this)) {
+        const QRect vp = viewport()->geometry();
+        const int nh = notice_->sizeHint().height();
+        notice_->setGeometry(vp.left(), vp.bottom() + 1 - nh, vp.width(), nh);
+        notice_->raise();
     }
 }
 

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "controls/GridLook.h"
+#include "controls/GridQueryFeed.h"
 
 #include <QList>
 #include <QTableView>
 
+class QLabel;
 class QMenu;
 
 namespace orv {
@@ -117,6 +119,15 @@ public:
     // column. Only on a grid without columns.
     void appendTextColumns(int count);
 
+    // When a running search starts processing events and shows its progress window (see
+    // GridQueryFeed); tests shorten them.
+    const GridFeedTiming& feedTiming() const { return feedTiming_; }
+    void setFeedTiming(const GridFeedTiming& timing) { feedTiming_ = timing; }
+    // The note shown along the bottom of the rows when the last load is incomplete (a
+    // cancelled search), empty when there is none. Cleared by dbClear.
+    QString loadNotice() const;
+    void setLoadNotice(const QString& text);
+
     // The footer row (shown with goFooter in Options, which a footer formula switches on) and
     // the footer text of grid column `c`.
     bool footerRowVisible() const;
@@ -151,6 +162,7 @@ private:
     friend class GridEditor;
     friend class GridSearchRun;
     friend class GridSqlRun;
+    friend class TreeLoadRun;
     void onHeaderClicked(int section);
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     // Widths from the model's columns, key column hidden; called after the columns change.
@@ -163,6 +175,9 @@ private:
     GridModel* model_ = nullptr;
     GridFooterBar* footer_ = nullptr;
     GridEditor* editor_ = nullptr;
+    QLabel* notice_ = nullptr;
+    GridFeedTiming feedTiming_;
+    GridQueryFeed* runningFeed_ = nullptr; // the search filling the grid now, if any
     int dragFromRow_ = -1;
     bool footerVisible_ = false;
     int options_ = vcl::kDefaultGridOptions;

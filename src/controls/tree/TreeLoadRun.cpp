@@ -1,5 +1,6 @@
 #include "controls/tree/TreeLoadRun.h"
 
+#include "controls/GridQueryFeed.h"
 #include "controls/GridSearchRun.h"
 #include "controls/ResultColumns.h"
 #include "controls/TdbTreeView.h"
@@ -16,9 +17,8 @@
 #include "query/GridColumns.h"
 #include "query/GridSearchBuilder.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScopeGuard>
+#include <QPointer>
 
 namespace orv {
 
@@ -54,43 +54,42 @@ bool TreeLoadRun::run() {
     tree_.dbClear();
     tree_.noneStorageRow_ = -1;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorShown = true;
-    auto restoreCursor = [&cursorShown] {
-        if (cursorShown)
-            QGuiApplication::restoreOverrideCursor();
-        cursorShown = false;
-    };
-    const auto guard = qScopeGuard(restoreCursor);
-    Connection& db = databaseSession().active();
-    std::unique_ptr<ResultSet> rs = db.query(sql);
-    if (!rs) {
-        restoreCursor();
-        reportError(db.lastError(), sql);
-        return false;
-    }
-    tree_.setdbGetSqlStatement(sql);
-
+    // The rows are read on a worker while the window stays alive (GridQueryFeed); the tree
+    // shows them once they are all there and placed.
+    GridQueryFeed feed(&tree_, databaseSession().active(), sql, tree_.feedTiming());
+    const RunningFeed running(&tree_, tree_.runningFeed_, feed);
     const QList<GridColumn> columns = makeColumns(request.table);
-    model.setColumns(columns);
-    model.setFooters(tree_.dbListFooters());
     GridLoadOptions options;
     options.mySql = mySql;
-    QString error;
+    std::unique_ptr<GridRowLoader> loader;
+    const QPointer<TdbTreeView> alive(&tree_);
     tree_.setUpdatesEnabled(false);
-    const bool loaded =
-        loadGridRows(model, *rs, treeLayout(*rs, columns), options, formatSettings(), &error);
-    rs.reset();
-    if (!loaded) {
+    const GridQueryFeed::Outcome outcome = feed.run(
+        [&](const ResultSet& names) {
+            tree_.setdbGetSqlStatement(sql);
+            model.setColumns(columns);
+            model.setFooters(tree_.dbListFooters());
+            loader = std::make_unique<GridRowLoader>(model, treeLayout(names, columns), options,
+                                                     formatSettings());
+        },
+        [&](ResultSet& rows) { loader->appendRows(rows); });
+    if (alive)
+        tree_.setUpdatesEnabled(true);
+    if (outcome == GridQueryFeed::Outcome::Abandoned)
+        return false; // a newer load owns the tree now, or the tree is gone
+    loader.reset();
+    if (outcome == GridQueryFeed::Outcome::Failed) {
         // Rows cut short by an engine error would pass for a complete tree: show none.
         tree_.dbClear();
-        tree_.setUpdatesEnabled(true);
-        restoreCursor();
-        reportError(error, sql);
+        reportError(feed.error(), sql);
         return false;
     }
+    if (outcome == GridQueryFeed::Outcome::Cancelled && model.columnCount() == 0) {
+        tree_.setLoadNotice(cancelledSearchNotice(-1));
+        return false;
+    }
+    model.finishLoading();
     placeRows();
-    tree_.setUpdatesEnabled(true);
 
     QHeaderView* header = tree_.horizontalHeader();
     header->setMinimumSectionSize(0);
@@ -101,7 +100,8 @@ bool TreeLoadRun::run() {
     const int last = model.rowCount() - 1;
     tree_.selectViewRow(oldRow > last ? last : oldRow);
     tree_.setdbIfUsed(true);
-    restoreCursor();
+    if (outcome == GridQueryFeed::Outcome::Cancelled)
+        tree_.setLoadNotice(cancelledSearchNotice(model.storageRowCount()));
     Q_EMIT tree_.dbChanged();
     return true;
 }
