@@ -3,6 +3,7 @@
 #include "controls/GridSearchRun.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/TdbTreeView.h"
+#include "controls/grid/GridModel.h"
 #include "core/settings/GridLayouts.h"
 
 #include <QHeaderView>
@@ -40,6 +41,11 @@ GridLayout recordOf(const LayoutTarget& t) {
     auto* grid = static_cast<TdbStringGridEx*>(t.view);
     g.columnCount = grid->columnCount();
     g.widths = grid->columnWidths();
+    // A width the grid only fitted to its captions (no load had rows yet) is not kept: the
+    // next run fits it to the rows.
+    for (int c = 0; c < grid->gridModel()->gridColumnCount() && c < g.widths.size(); ++c)
+        if (!grid->columnWidthSettled(c))
+            g.widths[c] = -1;
     g.used = grid->dbIfUsed();
     // A tree has no key column: its layout counts only the columns it shows.
     if (qobject_cast<TdbTreeView*>(grid) && g.columnCount > 0) {
@@ -66,8 +72,10 @@ void restoreGridLayouts(const QList<QWidget*>& forms) {
         QHeaderView* header = grid->horizontalHeader();
         for (int c = 0; c < header->count() && c < g.widths.size(); ++c) {
             const bool key = c == grid->columnCount() - 1;
-            if (g.widths[c] >= 0 && !key)
-                header->resizeSection(c, g.widths[c]);
+            if (g.widths[c] >= 0 && !key) {
+                grid->setLayoutColumnWidth(c, g.widths[c]);
+                grid->setColumnWidthSettled(c, true); // a saved width wins over fitting
+            }
         }
     }
 }

@@ -84,13 +84,15 @@ bool GridSearchRun::run() {
             model.setColumns(columns);
             model.setFooters(grid_.dbListFooters());
             grid_.applyModelColumns();
-            if (oldColumnCount > 0)
-                applyWidths(oldColumnCount, oldWidths);
+            applyCarriedWidths(grid_, oldColumnCount - 1, oldWidths);
             loader = std::make_unique<GridRowLoader>(model, searchGridLayout(names, columns),
                                                      options, formatSettings());
         },
         [&](ResultSet& rows) {
+            const bool first = model.rowCount() == 0;
             loader->appendRows(rows);
+            if (first)
+                fitUnsettledWidths(grid_, false); // shown while the rest arrives
             Q_EMIT grid_.loadProgress(0, model.rowCount());
         });
     switch (outcome) {
@@ -115,7 +117,7 @@ bool GridSearchRun::run() {
     loader.reset();
     model.finishLoading();
     grid_.applyModelColumns();
-    applyWidths(oldColumnCount, oldWidths);
+    fitUnsettledWidths(grid_, true);
     const int last = model.rowCount() - 1;
     grid_.selectRow(oldRow > last ? last : oldRow);
     grid_.setdbIfUsed(true);
@@ -139,12 +141,6 @@ QList<GridColumn> GridSearchRun::makeColumns(const QString& mainTable, const Res
             b, rightToLeft, i < captions.size() ? std::optional(captions[i]) : std::nullopt);
     }
     return columns;
-}
-
-// Step 13: the old widths carry over (the old key column excepted); a grid that had no columns
-// fits its columns to their contents.
-void GridSearchRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
-    applyReloadWidths(grid_, oldColumnCount, oldColumnCount - 1, oldWidths);
 }
 
 // A rejected search value: the box names it, and the control it came from is cleared.

@@ -31,7 +31,6 @@ private:
     void showRejections(const QList<SearchRejection>& rejections);
     void reportSqlError(const QString& error, const QString& sql);
     QList<GridColumn> makeColumns(const QString& mainTable, const ResultSet& rs);
-    void applyWidths(int oldColumnCount, const QList<int>& oldWidths);
 
     TdbStringGridEx& grid_;
     QWidget* form_;

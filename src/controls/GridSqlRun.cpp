@@ -2,6 +2,7 @@
 
 #include "controls/GridQueryFeed.h"
 #include "controls/GridSearchRun.h"
+#include "controls/ResultColumns.h"
 #include "controls/TdbStringGridEx.h"
 #include "controls/grid/GridModel.h"
 #include "core/AppState.h"
@@ -60,7 +61,8 @@ QString GridSqlRun::run() {
         model.setColumns(columns);
         model.setFooters(grid_.dbListFooters());
         grid_.applyModelColumns();
-        applyOldWidths(oldWidths);
+        // The old key column's width (0) is not carried over: it would hide a shown column.
+        applyCarriedWidths(grid_, int(oldWidths.size()) - 1, oldWidths);
         idColumn = names->columnIndex(QStringLiteral("id"));
         columnsMade = true;
     };
@@ -72,9 +74,12 @@ QString GridSqlRun::run() {
             bool row = rows.next();
             if (!columnsMade)
                 makeColumns(row ? &rows : nullptr);
+            const bool first = model.rowCount() == 0;
             for (; row; row = rows.next())
                 appendRow(rows, shown, idColumn);
             model.commitRows();
+            if (first)
+                fitUnsettledWidths(grid_, false); // shown while the rest arrives
             Q_EMIT grid_.loadProgress(0, model.rowCount());
         });
     switch (outcome) {
@@ -99,7 +104,7 @@ QString GridSqlRun::run() {
 
     model.finishLoading();
     grid_.applyModelColumns();
-    applyOldWidths(oldWidths);
+    fitUnsettledWidths(grid_, true);
     const int last = model.rowCount() - 1;
     grid_.selectRow(oldRow > last ? last : oldRow);
     if (outcome == GridQueryFeed::Outcome::Cancelled)
@@ -155,15 +160,6 @@ void GridSqlRun::appendRow(const ResultSet& rs, const QList<ResultColumn>& shown
     bool ok = false;
     const qint64 id = idColumn >= 0 ? rs.value(idColumn).toInt64(&ok) : -1;
     model.appendId(ok ? id : -1);
-}
-
-// The old key column's width (0) is not carried over: it would hide a shown column.
-void GridSqlRun::applyOldWidths(const QList<int>& oldWidths) {
-    GridModel& model = *grid_.model_;
-    for (int c = 0; c < model.gridColumnCount() && c < oldWidths.size() - 1; ++c) {
-        grid_.horizontalHeader()->resizeSection(c, oldWidths[c]);
-        model.setColumnWidth(c, oldWidths[c]);
-    }
 }
 
 } // namespace orv

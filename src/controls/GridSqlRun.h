@@ -41,7 +41,6 @@ private:
     };
     QList<ResultColumn> resultColumns(const ResultSet& names, const ResultSet* firstRow) const;
     void appendRow(const ResultSet& rs, const QList<ResultColumn>& shown, int idColumn);
-    void applyOldWidths(const QList<int>& oldWidths);
 
     TdbStringGridEx& grid_;
     QWidget* form_;

@@ -41,25 +41,31 @@ GridColumn makeResultColumn(const GridColumnBinding& b, bool rightToLeft,
     return col;
 }
 
-void applyReloadWidths(TdbStringGridEx& grid, int oldColumnCount, int keptColumns,
-                       const QList<int>& oldWidths) {
-    GridModel& model = *grid.gridModel();
-    QHeaderView* header = grid.horizontalHeader();
+void applyCarriedWidths(TdbStringGridEx& grid, int keptColumns, const QList<int>& oldWidths) {
+    const GridModel& model = *grid.gridModel();
+    for (int c = 0; c < model.gridColumnCount(); ++c)
+        if (grid.columnWidthSettled(c) && c < keptColumns && c < oldWidths.size())
+            grid.setLayoutColumnWidth(c, oldWidths[c]);
+    fitUnsettledWidths(grid, false);
+}
+
+void fitUnsettledWidths(TdbStringGridEx& grid, bool settle) {
+    const GridModel& model = *grid.gridModel();
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int widest = metrics.averageCharWidth() * kMaxFittedChars;
+    const bool hasRows = model.rowCount() > 0;
     for (int c = 0; c < model.gridColumnCount(); ++c) {
-        int width = kNewColumnWidth;
-        if (oldColumnCount > 0) {
-            if (c < keptColumns && c < oldWidths.size())
-                width = oldWidths[c];
-        } else {
-            // Fitted to header and cells, and to the footer so that a total is not cut.
-            grid.resizeColumnToContents(c);
-            const QString footer = model.footerText(c);
-            const int footerWidth =
-                footer.isEmpty() ? 0 : grid.fontMetrics().horizontalAdvance(footer) + 6;
-            width = std::max(header->sectionSize(c), footerWidth) + kBestFitExtra;
-        }
-        header->resizeSection(c, width);
-        model.setColumnWidth(c, width);
+        if (grid.columnWidthSettled(c) || grid.isColumnHidden(c))
+            continue;
+        const int caption = grid.horizontalHeader()->sectionSizeHint(c);
+        const int cells = hasRows ? grid.cellsWidthHint(c) : 0;
+        // The footer too, so that a total is not cut.
+        const QString footer = model.footerText(c);
+        const int footerWidth = footer.isEmpty() ? 0 : metrics.horizontalAdvance(footer) + 6;
+        const int content = std::min(std::max(cells, footerWidth), widest);
+        grid.setLayoutColumnWidth(c, std::max(caption, content) + kBestFitExtra);
+        if (settle && hasRows)
+            grid.setColumnWidthSettled(c, true);
     }
 }
 

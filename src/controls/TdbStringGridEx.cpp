@@ -16,6 +16,22 @@
 
 namespace orv {
 
+namespace {
+
+// Marks the grid's own section sizing for its lifetime (see onSectionResized).
+class OwnResizes {
+public:
+    explicit OwnResizes(int& depth) : depth_(depth) { ++depth_; }
+    ~OwnResizes() { --depth_; }
+    OwnResizes(const OwnResizes&) = delete;
+    OwnResizes& operator=(const OwnResizes&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
 TdbStringGridEx::TdbStringGridEx(QWidget* parent) : QTableView(parent) {
     model_ = new GridModel(this);
     setModel(model_);
@@ -45,6 +61,8 @@ TdbStringGridEx::TdbStringGridEx(QWidget* parent) : QTableView(parent) {
     connect(model_, &GridModel::footersChanged, footer_, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_,
             qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section) { onSectionResized(section); });
     // Columns a script inserts or removes move the key column: it stays hidden wherever it is.
     for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         connect(model_, signal, this, &TdbStringGridEx::hideKeyColumn);
@@ -54,6 +72,7 @@ TdbStringGridEx::TdbStringGridEx(QWidget* parent) : QTableView(parent) {
 void TdbStringGridEx::hideKeyColumn() {
     if (model_->columnCount() == 0)
         return;
+    const OwnResizes own(ownResizes_);
     horizontalHeader()->resizeSection(model_->keyColumn(), 0);
     setColumnHidden(model_->keyColumn(), true);
 }
@@ -210,6 +229,30 @@ QList<int> TdbStringGridEx::columnWidths() const {
     return widths;
 }
 
+bool TdbStringGridEx::columnWidthSettled(int c) const {
+    return widthSettled_.value(c, false);
+}
+
+void TdbStringGridEx::setColumnWidthSettled(int c, bool settled) {
+    if (c < 0)
+        return;
+    if (c >= widthSettled_.size())
+        widthSettled_.resize(c + 1, false);
+    widthSettled_[c] = settled;
+}
+
+void TdbStringGridEx::setLayoutColumnWidth(int c, int width) {
+    const OwnResizes own(ownResizes_);
+    horizontalHeader()->resizeSection(c, width);
+    if (c < model_->gridColumnCount())
+        model_->setColumnWidth(c, width);
+}
+
+void TdbStringGridEx::onSectionResized(int section) {
+    if (ownResizes_ == 0 && section < model_->gridColumnCount())
+        setColumnWidthSettled(section, true);
+}
+
 void TdbStringGridEx::appendTextColumns(int count) {
     // The count includes the key column, which the model adds by itself.
     if (count < 2 || model_->columnCount() > 0)
@@ -221,6 +264,7 @@ void TdbStringGridEx::appendTextColumns(int count) {
 }
 
 void TdbStringGridEx::applyModelColumns() {
+    const OwnResizes own(ownResizes_);
     QHeaderView* header = horizontalHeader();
     header->setMinimumSectionSize(0);
     for (int c = 0; c < model_->gridColumnCount(); ++c) {
@@ -266,6 +310,11 @@ void TdbStringGridEx::updateGeometries() {
     QTableView::updateGeometries();
     if (inputHeight > 0) {
         const QRect vp = viewport()->geometry();
+        // The table puts its header right above the cells, where the line goes: the header
+        // moves up above the line so that its captions stay visible.
+        if (headerHeight > 0)
+            horizontalHeader()->setGeometry(vp.left(), vp.top() - inputHeight - headerHeight,
+                                            vp.width(), headerHeight);
         input->setGeometry(vp.left(), vp.top() - inputHeight, vp.width(), inputHeight);
         input->layoutEditors();
     }

@@ -114,6 +114,18 @@ public:
 
     // Column widths in pixels, one per column (the key column counted, width 0).
     QList<int> columnWidths() const;
+    // Whether the width of column position `c` is settled: it came from a saved layout, the
+    // user or a script resized the column, or a load with rows fitted it to the content.
+    // Loads carry settled widths over and fit the others (see ResultColumns). Positions
+    // outlive the columns (dbClear keeps them), as the widths carried over by position do.
+    bool columnWidthSettled(int c) const;
+    void setColumnWidthSettled(int c, bool settled);
+    // Sets the width of column `c` (header and model) as the grid's own layout work: the
+    // width does not become settled by it.
+    void setLayoutColumnWidth(int c, int width);
+    // The width the cells of column `c` ask for: the rows from the top of the view, as many
+    // as the header's resize precision (0 without rows).
+    int cellsWidthHint(int c) const { return sizeHintForColumn(c); }
     // Appends `count` plain text columns (saved layouts restore the column count before the
     // first search, so the first search takes over their widths). The last one becomes the key
     // column. Only on a grid without columns.
@@ -168,6 +180,9 @@ private:
     // Widths from the model's columns, key column hidden; called after the columns change.
     void applyModelColumns();
     void hideKeyColumn();
+    // A header section changed size: outside the grid's own layout work (ownResizes_) that is
+    // the user or a script, which settles the width.
+    void onSectionResized(int section);
     void setFooterVisible(bool on);
     int currentRowIndex() const;
     void selectRow(int row);
@@ -176,6 +191,8 @@ private:
     GridFooterBar* footer_ = nullptr;
     GridEditor* editor_ = nullptr;
     QLabel* notice_ = nullptr;
+    QList<bool> widthSettled_; // by column position; missing entries are not settled
+    int ownResizes_ = 0;       // > 0 while the grid sizes its sections itself
     GridFeedTiming feedTiming_;
     GridQueryFeed* runningFeed_ = nullptr; // the search filling the grid now, if any
     int dragFromRow_ = -1;

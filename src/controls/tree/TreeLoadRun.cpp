@@ -147,10 +147,11 @@ void TreeLoadRun::placeRows() {
     model.updateFooters();
 }
 
-// Widths: the old width of each column the tree had before, 80 pixels beyond; a tree that had
-// no columns fits them to header, cells and footer, plus 15 pixels.
+// Widths: a column whose width is settled keeps the width it had before the reload; the others
+// fit their contents (see applyCarriedWidths). A tree has no key column to leave out.
 void TreeLoadRun::applyWidths(int oldColumnCount, const QList<int>& oldWidths) {
-    applyReloadWidths(tree_, oldColumnCount, oldColumnCount, oldWidths);
+    applyCarriedWidths(tree_, oldColumnCount, oldWidths);
+    fitUnsettledWidths(tree_, true);
 }
 
 // The tree's own box: no script hook is asked.

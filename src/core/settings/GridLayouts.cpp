@@ -69,14 +69,20 @@ bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings, PerUs
     if (memory)
         memory->setUnwritableSettingsReported(settings.path(), false);
     bool ok = true;
+    const QHash<QString, QString> saved = settings.readSectionValues(kGrids);
     for (const GridLayout& g : grids) {
         if (!g.used)
             continue;
         const QString p = prefix(g);
         QList<QPair<QString, QString>> values;
         values.append({p + QStringLiteral("ColCount"), QString::number(g.columnCount)});
-        for (int n = 0; n < g.widths.size(); ++n)
-            values.append({p + QString::number(n), QString::number(g.widths[n])});
+        for (int n = 0; n < g.widths.size(); ++n) {
+            const QString key = p + QString::number(n);
+            if (g.widths[n] >= 0)
+                values.append({key, QString::number(g.widths[n])});
+            else if (saved.contains(key.toLower()))
+                ok = settings.deleteKey(kGrids, key) && ok; // an earlier run's width
+        }
         ok = settings.writeStrings(kGrids, values) && ok;
     }
     return ok;

@@ -20,8 +20,9 @@ struct GridLayout {
     QString gridName;
     // Save: the grid's current number of columns. Restore: its columns before restoring.
     int columnCount = 0;
-    // Save: the width of every column. Restore (output): one entry per column after adding
-    // columnsToAdd, -1 where no width is saved (leave that column as it is).
+    // Save: the width of every column, -1 for a column whose width is not to be kept (its key
+    // is removed). Restore (output): one entry per column after adding columnsToAdd, -1 where
+    // no width is saved (leave that column as it is).
     QList<int> widths;
     // Save: the grid ran a query since the program started; only such grids are saved, so
     // an unused grid keeps the layout of an earlier run.
@@ -40,8 +41,8 @@ void RestoreGridLayouts(QList<GridLayout>& grids); // from currentSettingsFile()
 // section again); when it cannot, saves nothing and tells the user why in a box without
 // owner (title "Error"), but only once: `memory` (when given) remembers that this file was
 // reported, later runs only write the reason to standard error, and a successful save
-// forgets it again. Otherwise writes ColCount and every width of each used grid. Returns
-// whether everything was saved.
+// forgets it again. Otherwise writes ColCount and every width of each used grid (removing the
+// keys of widths given as -1). Returns whether everything was saved.
 bool SaveGridLayouts(const QList<GridLayout>& grids, ProfileIni& settings,
                      PerUserStore* memory = nullptr);
 // Into currentSettingsFile(), remembering reports in the per-user store of the executable.

@@ -1,13 +1,15 @@
 // Long searches keep the window alive: the rows are read on a worker thread while the event
 // loop runs, they show as they arrive, a progress window offers Cancel, and dbExecute still
-// returns only with the grid filled. A generated SQLite file of many rows makes the search
-// long enough for every batch to be seen; the grids start pumping at once (no quiet time).
+// returns only with the grid filled. Many generated rows (in a SQLite file and on the MariaDB
+// test server) make the search long enough for every batch to be seen; the grids start
+// pumping at once (no quiet time).
 #include "GridTestSupport.h"
 
 #include "controls/GridQueryFeed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTimer>
@@ -19,16 +21,24 @@ namespace {
 
 constexpr int kRows = 60000;
 
-class GridSearchProgress : public GridFixture {
+// Runs each test on a SQLite file and on the MariaDB test server (skipped without one).
+class GridSearchProgress : public GridFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        // Orders 1..kRows: amount = id, every third paid.
+        if (GetParam()) {
+            ORV_REQUIRE_MYSQL(useMySql());
+            exec("SET SESSION max_recursive_iterations = 1000000"); // the server allows 1000
+        }
+        // Orders 1..kRows: amount = id.
         exec("INSERT INTO customers (id, name) VALUES (1,'Acme'),(2,'Bolt')");
-        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                            "WHERE i < %1) INSERT INTO orders (id, number, id_customers, amount) "
-                            "SELECT i, 'N-' || i, 1 + i % 2, i FROM n")
-                 .arg(kRows));
+        const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                               "SELECT i + 1 FROM n WHERE i < %1) ")
+                                    .arg(kRows);
+        const QString insert =
+            QStringLiteral("INSERT INTO orders (id, number, id_customers, amount) ");
+        exec(GetParam() ? insert + numbers + "SELECT i, CONCAT('N-', i), 1 + i % 2, i FROM n"
+                        : numbers + insert + "SELECT i, 'N-' || i, 1 + i % 2, i FROM n");
         grid->setFeedTiming({0, 0});
         grid->setdbGeneralTable("orders");
         grid->setdbListFields("orders.number,customers.name,orders.amount");
@@ -36,6 +46,14 @@ protected:
         grid->setdbSortField("orders.id");
         grid->setdbSortAsc(true);
         form->show();
+    }
+
+    // A statement whose first step takes minutes.
+    QString endlessStatement() const {
+        return GetParam() ? QStringLiteral("SELECT SLEEP(600) AS total")
+                          : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                           "i + 1 FROM n WHERE i < 4000000000) SELECT max(i) AS "
+                                           "total FROM n");
     }
 
     static QProgressDialog* progressWindow() {
@@ -56,8 +74,9 @@ protected:
 };
 
 // While dbExecute runs, a timer fires, the grid paints with part of the rows, the rows grow
-// batch by batch and the progress window is up; when it returns every row is there.
-TEST_F(GridSearchProgress, EventLoopRunsWhileRowsArrive) {
+// batch by batch (the columns fitted to the first ones) and the progress window is up; when
+// it returns every row is there.
+TEST_P(GridSearchProgress, EventLoopRunsWhileRowsArrive) {
     bool searching = true;
     bool timerFiredDuringSearch = false;
     bool dialogSeen = false;
@@ -81,8 +100,12 @@ TEST_F(GridSearchProgress, EventLoopRunsWhileRowsArrive) {
     };
     grid->viewport()->installEventFilter(&spy);
     QList<int> progress;
-    QObject::connect(grid, &TdbStringGridEx::loadProgress, grid,
-                     [&](int, int row) { progress << row; });
+    int firstWidth = -1;
+    QObject::connect(grid, &TdbStringGridEx::loadProgress, grid, [&](int, int row) {
+        progress << row;
+        if (firstWidth < 0)
+            firstWidth = grid->columnWidth(0);
+    });
     QSignalSpy changed(grid, &TdbStringGridEx::dbChanged);
 
     grid->dbExecute();
@@ -101,13 +124,15 @@ TEST_F(GridSearchProgress, EventLoopRunsWhileRowsArrive) {
     EXPECT_EQ(grid->dbIndexToID(kRows - 1), kRows);
     EXPECT_EQ(grid->gridModel()->footerValue(2), sumOfFirst(kRows));
     EXPECT_TRUE(grid->loadNotice().isEmpty());
+    EXPECT_EQ(firstWidth, grid->columnWidth(0)) << "fitted to the first rows, kept to the end";
+    EXPECT_TRUE(grid->columnWidthSettled(0));
     QProgressDialog* d = progressWindow();
     EXPECT_TRUE(!d || !d->isVisible());
 }
 
 // Cancel keeps the rows loaded so far, with footers over them and the note that the list is
 // incomplete; the next search runs to the end on the same connection.
-TEST_F(GridSearchProgress, CancelKeepsTheRowsLoadedSoFar) {
+TEST_P(GridSearchProgress, CancelKeepsTheRowsLoadedSoFar) {
     QSignalSpy changed(grid, &TdbStringGridEx::dbChanged);
     bool clicked = false;
     QObject::connect(grid, &TdbStringGridEx::loadProgress, grid, [&](int, int row) {
@@ -141,14 +166,16 @@ TEST_F(GridSearchProgress, CancelKeepsTheRowsLoadedSoFar) {
 
 // A statement that would step for minutes is stopped inside its first step: the grid stays
 // empty and says that the search was cancelled before any rows arrived.
-TEST_F(GridSearchProgress, CancelStopsALongFirstStep) {
+TEST_P(GridSearchProgress, CancelStopsALongFirstStep) {
     QTimer::singleShot(0, grid, [] {
         if (QProgressDialog* d = progressWindow())
             clickCancel(d);
     });
-    grid->setdbSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                   "WHERE i < 4000000000) SELECT max(i) AS total FROM n");
+    QElapsedTimer clock;
+    clock.start();
+    grid->setdbSQL(endlessStatement());
     grid->dbSQLExecute();
+    EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_EQ(grid->columnCount(), 0);
     EXPECT_TRUE(grid->loadNotice().contains(QStringLiteral("before any rows")));
     grid->setdbSQL("SELECT count(*) AS c FROM orders");
@@ -158,7 +185,7 @@ TEST_F(GridSearchProgress, CancelStopsALongFirstStep) {
 
 // A search started while another one fills the same grid (a timer's script, say) replaces it:
 // the newer one runs to its end and the older one leaves the grid alone.
-TEST_F(GridSearchProgress, ANewerSearchOfTheSameGridReplacesTheRunningOne) {
+TEST_P(GridSearchProgress, ANewerSearchOfTheSameGridReplacesTheRunningOne) {
     bool nested = false;
     QObject::connect(grid, &TdbStringGridEx::loadProgress, grid, [&](int, int) {
         if (nested)
@@ -174,5 +201,10 @@ TEST_F(GridSearchProgress, ANewerSearchOfTheSameGridReplacesTheRunningOne) {
     EXPECT_EQ(grid->gridModel()->footerValue(2), sumOfFirst(10));
     EXPECT_EQ(changed.count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridSearchProgress, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "MySql" : "Sqlite";
+                         });
 
 } // namespace

@@ -359,7 +359,7 @@ TEST_F(GridSearch, SelectionAfterRefresh) {
 }
 
 // Widths: a first search fits the columns to their contents; later searches keep the widths
-// the user gave (the key column excepted), new columns start at 80 pixels.
+// the user gave (the key column excepted), new columns fit their contents.
 TEST_F(GridSearch, WidthsSurviveRefreshes) {
     fillSample();
     grid->setdbGeneralTable("orders");
@@ -370,7 +370,12 @@ TEST_F(GridSearch, WidthsSurviveRefreshes) {
     grid->horizontalHeader()->resizeSection(0, 123);
     grid->setdbListFields("orders.number,orders.qty,orders.price");
     grid->dbExecute();
-    EXPECT_EQ(grid->columnWidths(), (QList<int>{123, 80, 80, 0}));
+    const QList<int> widths = grid->columnWidths();
+    ASSERT_EQ(widths.size(), 4);
+    EXPECT_EQ(widths[0], 123);
+    for (int c : {1, 2})
+        EXPECT_GE(widths[c], grid->horizontalHeader()->sectionSizeHint(c) + 15) << c;
+    EXPECT_EQ(widths[3], 0);
 }
 
 } // namespace

@@ -133,7 +133,41 @@ TEST_F(GridLayouts, SavedForUsedGridsAndRestoredAtNextStart) {
     grid->setdbGeneralTable("orders");
     grid->setdbListFields("orders.number,orders.qty,orders.price");
     grid->dbExecute();
-    EXPECT_EQ(grid->columnWidths(), (QList<int>{140, 45, 80, 0}));
+    EXPECT_EQ(grid->columnWidths().mid(0, 2), (QList<int>{140, 45}));
+    EXPECT_GE(grid->columnWidth(2), grid->horizontalHeader()->sectionSizeHint(2) + 15)
+        << "a column without a saved width fits its contents";
+}
+
+// A saved width wins over fitting, a column without one fits its rows; a width fitted to the
+// caption only (no load had rows) is not saved, so the next run fits it to the rows.
+TEST_F(GridLayouts, SavedWidthsWinAndCaptionOnlyWidthsAreNotSaved) {
+    fillSample();
+    {
+        ProfileIni ini(settingsPath());
+        ASSERT_TRUE(ini.writeString("Grids", "frmSearch.GridOrders.ColCount", "3"));
+        ASSERT_TRUE(ini.writeString("Grids", "frmSearch.GridOrders.0", "140"));
+    }
+    auto* notes = new TdbStringGridEx(form.get());
+    notes->setObjectName("GridNotes");
+    notes->setdbGeneralTable("notes");
+    notes->setdbListFields("notes.body");
+    restoreGridLayouts({form.get()});
+    EXPECT_TRUE(grid->columnWidthSettled(0));
+    EXPECT_FALSE(grid->columnWidthSettled(1));
+
+    grid->setdbGeneralTable("orders");
+    grid->setdbListFields("orders.number,customers.name");
+    grid->dbExecute();
+    notes->dbExecute(); // no notes: fitted to its caption only
+    EXPECT_EQ(grid->columnWidth(0), 140);
+    const int fitted = grid->columnWidth(1);
+    EXPECT_GE(fitted, grid->fontMetrics().horizontalAdvance("Bolt") + 15);
+    ASSERT_TRUE(saveGridLayouts({form.get()}));
+    EXPECT_EQ(value("frmSearch.GridOrders.0"), "140");
+    EXPECT_EQ(value("frmSearch.GridOrders.1"), QString::number(fitted));
+    EXPECT_EQ(value("frmSearch.GridNotes.ColCount"), "2");
+    EXPECT_EQ(value("frmSearch.GridNotes.0"), "<none>");
+    EXPECT_EQ(value("frmSearch.GridNotes.1"), "0");
 }
 
 // A settings file that cannot be written: one box without owner, nothing saved.

@@ -175,7 +175,7 @@ TEST_F(TreeLoad, SearchControlGivesTheSelectedRecords) {
 }
 
 // A reload keeps the widths of the columns the tree had and the selected row index (the last
-// row when the old one is gone); new columns start at 80 pixels. Header clicks do not sort.
+// row when the old one is gone); new columns fit their contents. Header clicks do not sort.
 TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
     fillSample();
     tree->setdbListFields(QStringLiteral("cats.name,kinds.name"));
@@ -189,7 +189,7 @@ TEST_F(TreeLoad, ReloadKeepsWidthsAndSelectedRow) {
     tree->dbExecute();
     EXPECT_EQ(h->sectionSize(0), 123);
     EXPECT_EQ(h->sectionSize(1), 45);
-    EXPECT_EQ(h->sectionSize(2), 80);
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2) + 15); // a new column fits its contents
     EXPECT_EQ(tree->currentViewRow(), 3);
     // The user cannot sort a tree.
     Q_EMIT h->sectionClicked(0);

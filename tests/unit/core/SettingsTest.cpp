@@ -218,16 +218,17 @@ TEST_F(SettingsTest, GridLayoutsRestoreWhatWasSaved) {
     EXPECT_EQ(grids[1].widths, (QList<int>{-1, 55})) << "names match without regard to case";
 }
 
+// A width of -1 is not kept: no key is written, and an earlier run's key goes.
 TEST_F(SettingsTest, GridLayoutsSaveOnlyUsedGridsAndNeedAWritableFile) {
-    putIni("[Grids]\nfrmMain.Old.ColCount=2\nfrmMain.Old.0=50\n");
+    putIni("[Grids]\nfrmMain.Old.ColCount=2\nfrmMain.Old.0=50\nfrmMain.Used.2=33\n");
     ProfileIni ini(iniPath());
     QList<GridLayout> grids{{"frmMain", "Old", 4, {1, 2, 3, 4}, false},
-                            {"frmMain", "Used", 2, {70, 90}, true}};
+                            {"frmMain", "Used", 4, {70, -1, -1, 0}, true}};
     ScopedScriptedDialogs dialogs;
     ASSERT_TRUE(SaveGridLayouts(grids, ini));
     EXPECT_EQ(iniBytes(), QByteArray("[Grids]\nfrmMain.Old.ColCount=2\nfrmMain.Old.0=50\n"
-                                     "frmMain.Used.ColCount=2\nfrmMain.Used.0=70\n"
-                                     "frmMain.Used.1=90\n"));
+                                     "frmMain.Used.ColCount=4\nfrmMain.Used.0=70\n"
+                                     "frmMain.Used.3=0\n"));
     EXPECT_TRUE(dialogs->records.isEmpty());
 
     ProfileIni broken(dir.filePath("missing/settings.ini"));
