@@ -1,5 +1,7 @@
 #include "controls/GridQueryFeed.h"
 
+#include "core/Dialogs.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -68,9 +70,10 @@ GridQueryFeed::run(const std::function<void(const ResultSet& columns)>& onColumn
             // Wakes the wait below when the progress window is due and no row came meanwhile.
             QTimer::singleShot(int(qMax<qint64>(0, timing_.dialogMs - elapsed)), target, [] {});
         }
-        if (!dialog_ && !cancelled_ && elapsed >= timing_.dialogMs) {
-            showDialog();
-            cursor.busy();
+        if (!dialogDue_ && !cancelled_ && elapsed >= timing_.dialogMs) {
+            dialogDue_ = true;
+            if (showDialog())
+                cursor.busy();
         }
         updateDialog();
         QEventLoop::ProcessEventsFlags flags = dialog_ && dialog_->isVisible()
@@ -131,9 +134,12 @@ GridQueryFeed::takeWaiting(bool pumping, const std::function<void(const ResultSe
     return query_->state() == BackgroundQuery::State::Running ? Step::Continue : Step::Finished;
 }
 
-void GridQueryFeed::showDialog() {
-    if (!view_ || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
+// The progress window is for a person: a headless run (no one to press Cancel) and a run
+// without widgets go on without it.
+bool GridQueryFeed::showDialog() {
+    if (!view_ || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !dialogs().interactive())
+        return false;
     auto* dialog = new QProgressDialog(view_->window());
     dialog->setObjectName(QStringLiteral("orvSearchProgress"));
     dialog->setWindowTitle(QStringLiteral("Search"));
@@ -150,6 +156,7 @@ void GridQueryFeed::showDialog() {
     dialog_ = dialog;
     updateDialog();
     dialog->show();
+    return true;
 }
 
 void GridQueryFeed::updateDialog() {

@@ -9,7 +9,8 @@
 //   pumping  the event loop runs between batches (paint, timers, posted events); user input
 //            waits in the queue;
 //   dialog   (from timing.dialogMs): an application-modal progress window counts the rows and
-//            offers Cancel; input reaches only that window.
+//            offers Cancel (its button or Esc); input reaches only that window. A headless run
+//            (Dialogs::interactive false) shows none and goes on pumping.
 // Cancel stops the statement (SQLite at once, MySQL by KILL QUERY); the rows taken so far stay
 // with the caller. A newer search of the same grid, or the grid's destruction, abandons a run:
 // run() then returns at once and the caller must not touch the grid's rows again.
@@ -62,7 +63,8 @@ private:
     Step takeWaiting(bool pumping, const std::function<void(const ResultSet&)>& onColumns,
                      const std::function<void(ResultSet&)>& onRows, bool* moreWaiting);
     bool stopped() const { return abandoned_ || !view_; }
-    void showDialog();
+    // Shows the progress window; false when there is none to show (see the definition).
+    bool showDialog();
     void updateDialog();
 
     QPointer<QWidget> view_;
@@ -71,6 +73,7 @@ private:
     QPointer<QProgressDialog> dialog_;       // a child of the view's window until the feed ends
     std::unique_ptr<BackgroundQuery> query_; // destroyed first: no wake-up after it
     bool abandoned_ = false;
+    bool dialogDue_ = false; // the progress window's time has come (shown or not)
     bool cancelled_ = false;
     QString error_;
     qint64 rowsTaken_ = 0;

@@ -1,6 +1,13 @@
 #include "db/BackgroundQuery.h"
 
+#include <chrono>
+
 namespace orv {
+
+namespace {
+// Longest stretch the worker holds the connection while reading rows.
+constexpr int kHoldMs = 10;
+} // namespace
 
 void RowBatch::appendRowOf(const ResultSet& rs) {
     for (int c = 0; c < names_.size(); ++c)
@@ -19,7 +26,13 @@ BackgroundQuery::BackgroundQuery(Connection& db, QString sql, int batchRows, int
 
 BackgroundQuery::~BackgroundQuery() {
     if (worker_.joinable()) {
-        cancel();
+        bool ended = false;
+        {
+            const std::lock_guard lock(mutex_);
+            ended = ended_;
+        }
+        if (!ended)
+            cancel();
         worker_.join();
     }
     if (interrupter_.joinable())
@@ -40,7 +53,7 @@ void BackgroundQuery::cancel() {
     }
     // Off this thread: stopping a MySQL statement needs a second session.
     if (worker_.joinable())
-        interrupter_ = std::thread([this] { db_.interruptDetached(); });
+        interrupter_ = std::thread([this] { db_.interruptDetached(&stop_); });
 }
 
 void BackgroundQuery::waitForNews(int timeoutMs) {
@@ -128,15 +141,15 @@ void BackgroundQuery::work() {
         columns_ = std::make_unique<RowBatch>(names);
     }
     wake();
-    // A batch is read under one hold of the connection; the hold is let go before the batch
-    // is queued (queuing may wait for the owner, who may want the connection meanwhile).
+    // Rows are read under one hold of the connection for a short stretch at most, so that the
+    // owner waits little when it wants the connection meanwhile; the hold is let go before the
+    // batch is queued (queuing may wait for the owner).
     bool more = true;
     while (more && !stop_) {
         std::unique_ptr<RowBatch> batch = freshBatch(names);
-        {
-            const auto hold = rs->holdConnection();
-            while (batch->rowCount() < batchRows_ && !stop_ && (more = rs->next()))
-                batch->appendRowOf(*rs);
+        while (more && !stop_ && batch->rowCount() < batchRows_) {
+            readStretch(*rs, *batch, &more);
+            std::this_thread::yield(); // the owner's turn, if it waits
         }
         if (batch->rowCount() > 0 && !push(std::move(batch)))
             break;
@@ -144,6 +157,22 @@ void BackgroundQuery::work() {
     error = rs->error();
     rs.reset();
     end(stop_ ? State::Cancelled : error.isEmpty() ? State::Done : State::Failed, error);
+}
+
+// Appends rows of `rs` to `batch` under one hold of the connection until the batch is full, the
+// rows end (`more` false), a stop is asked for, or kHoldMs have passed.
+void BackgroundQuery::readStretch(ResultSet& rs, RowBatch& batch, bool* more) {
+    const auto hold = rs.holdConnection();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHoldMs);
+    int sinceLook = 0;
+    while (batch.rowCount() < batchRows_ && !stop_ && (*more = rs.next())) {
+        batch.appendRowOf(rs);
+        if (++sinceLook == 64) {
+            sinceLook = 0;
+            if (std::chrono::steady_clock::now() >= until)
+                return;
+        }
+    }
 }
 
 bool BackgroundQuery::push(std::unique_ptr<RowBatch> batch) {

@@ -12,6 +12,7 @@
 
 #include "db/Connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -56,7 +57,7 @@ public:
     // `db` must outlive this object; `batchRows` rows per batch, at most `maxQueued` batches
     // waiting for the owner.
     BackgroundQuery(Connection& db, QString sql, int batchRows = 4096, int maxQueued = 4);
-    // Cancels the statement and waits for the worker.
+    // Cancels a statement still running and waits for the worker.
     ~BackgroundQuery();
     BackgroundQuery(const BackgroundQuery&) = delete;
     BackgroundQuery& operator=(const BackgroundQuery&) = delete;
@@ -90,6 +91,7 @@ public:
 
 private:
     void work();
+    void readStretch(ResultSet& rs, RowBatch& batch, bool* more);
     // Queues `batch`, waiting while the queue is full; false when the run was cancelled.
     bool push(std::unique_ptr<RowBatch> batch);
     // An empty batch: a recycled one when there is one.

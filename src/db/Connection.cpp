@@ -14,6 +14,10 @@ QueryStopScope::~QueryStopScope() {
     t_stopRequested = previous_;
 }
 
+const std::atomic<bool>* QueryStopScope::current() {
+    return t_stopRequested;
+}
+
 bool QueryStopScope::stopRequested() {
     const std::atomic<bool>* flag = t_stopRequested;
     return flag && flag->load(std::memory_order_relaxed);

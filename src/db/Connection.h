@@ -8,6 +8,10 @@
 // parameter ("photo" or ":photo") binds to every ":photo" of the statement. Values are
 // QVariant: null/invalid -> NULL, QByteArray -> blob, integral types -> integer,
 // double -> float, anything else -> its text.
+//
+// Threads: a connection belongs to the thread that opened it (the owner); every call but
+// queryDetached() and interruptDetached() is made there. Workers may run queryDetached() and
+// read its cursor meanwhile (see BackgroundQuery); the connection serialises them all.
 #pragma once
 
 #include "db/SqlValue.h"
@@ -106,11 +110,12 @@ public:
     // lastError() is left to the owner. The worker's QueryStopScope stops the statement where
     // the engine can (SQLite: between virtual-machine steps).
     virtual std::unique_ptr<ResultSet> queryDetached(const QString& sql, QString* error) = 0;
-    // Asks the engine to stop the statement a worker runs in queryDetached() now, for engines
-    // that cannot notice the worker's stop flag by themselves (MySQL: KILL QUERY over a second,
-    // short-lived session). Thread-safe; may block for a connection set-up, so it is called
-    // off the owner's thread. Does nothing when no such statement is running.
-    virtual void interruptDetached() {}
+    // Asks the engine to stop the statement that the worker whose QueryStopScope names `stop`
+    // runs in queryDetached() now, for engines that cannot notice the flag by themselves
+    // (MySQL: KILL QUERY over a second, short-lived session). Thread-safe; may block for a
+    // connection set-up, so it is called off the owner's thread. Does nothing when that worker
+    // runs no statement (another worker's statement is never stopped).
+    virtual void interruptDetached(const std::atomic<bool>* stop) { Q_UNUSED(stop); }
 };
 
 // The stop request of the statements the current thread runs. A worker names its flag for the
@@ -125,6 +130,8 @@ public:
     QueryStopScope& operator=(const QueryStopScope&) = delete;
     // True when the current thread's scope has its flag set.
     static bool stopRequested();
+    // The current thread's flag, null outside a scope.
+    static const std::atomic<bool>* current();
 
 private:
     const std::atomic<bool>* previous_;

@@ -433,20 +433,25 @@ std::unique_ptr<ResultSet> MySqlConnection::queryDetached(const QString& sql, QS
     std::unique_ptr<ResultSet> rs;
     {
         const std::lock_guard lock(mutex_);
+        bool stopped = false;
+        if (mysql_) {
+            // The stop flag is read under killMutex_: a cancel either finds the statement
+            // announced (and kills it) or is seen here (and nothing runs).
+            const std::lock_guard kill(killMutex_);
+            stopped = QueryStopScope::stopRequested();
+            detachedRunning_ = !stopped;
+            detachedStop_ = QueryStopScope::current();
+            serverThreadId_ = mysql_thread_id(mysql_);
+            killOptions_ = options_;
+        }
         if (!mysql_) {
             why = QStringLiteral("not connected");
-        } else if (!QueryStopScope::stopRequested()) {
-            {
-                const std::lock_guard kill(killMutex_);
-                detachedRunning_ = true;
-                serverThreadId_ = mysql_thread_id(mysql_);
-                killOptions_ = options_;
-            }
+        } else if (stopped) {
+            why = QStringLiteral("Query execution was interrupted");
+        } else {
             rs = storeQuery(sql, &why);
             const std::lock_guard kill(killMutex_);
             detachedRunning_ = false;
-        } else {
-            why = QStringLiteral("Query execution was interrupted");
         }
     }
     if (error)
@@ -454,11 +459,12 @@ std::unique_ptr<ResultSet> MySqlConnection::queryDetached(const QString& sql, QS
     return rs;
 }
 
-void MySqlConnection::interruptDetached() {
+void MySqlConnection::interruptDetached(const std::atomic<bool>* stop) {
     // Held until the KILL is sent: the worker clears detachedRunning_ under this lock before it
-    // lets go of the session, so the KILL cannot reach a statement of the owner's.
+    // lets go of the session, so the KILL cannot reach a statement of the owner's. (A KILL
+    // QUERY that finds the session idle stops nothing, not even the next statement.)
     const std::lock_guard kill(killMutex_);
-    if (!detachedRunning_)
+    if (!detachedRunning_ || detachedStop_ != stop)
         return;
     // A session of its own: the worker's session is busy with the statement to stop.
     MySqlOptions options = killOptions_;

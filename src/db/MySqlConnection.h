@@ -54,7 +54,7 @@ public:
     bool execute(const QString& sql, const SqlParams& params = {}) override;
     std::unique_ptr<ResultSet> query(const QString& sql, const SqlParams& params = {}) override;
     std::unique_ptr<ResultSet> queryDetached(const QString& sql, QString* error) override;
-    void interruptDetached() override;
+    void interruptDetached(const std::atomic<bool>* stop) override;
     qint64 lastInsertId() override;
     QString lastError() const override { return error_; }
 
@@ -75,6 +75,7 @@ private:
     // mutex_ is held by that worker for the statement's whole run).
     std::mutex killMutex_;
     bool detachedRunning_ = false;
+    const std::atomic<bool>* detachedStop_ = nullptr; // the stop flag of its worker
     unsigned long serverThreadId_ = 0;
     MySqlOptions killOptions_;
 };

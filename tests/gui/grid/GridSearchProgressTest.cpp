@@ -6,12 +6,15 @@
 #include "GridTestSupport.h"
 
 #include "controls/GridQueryFeed.h"
+#include "core/ScriptedDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 using namespace orv;
@@ -24,6 +27,8 @@ constexpr int kRows = 60000;
 // Runs each test on a SQLite file and on the MariaDB test server (skipped without one).
 class GridSearchProgress : public GridFixture, public ::testing::WithParamInterface<bool> {
 protected:
+    ScopedScriptedDialogs dialogs; // a person answers (the progress window is for one)
+
     void SetUp() override {
         GridFixture::SetUp();
         if (GetParam()) {
@@ -164,12 +169,15 @@ TEST_P(GridSearchProgress, CancelKeepsTheRowsLoadedSoFar) {
     EXPECT_EQ(databaseSession().active().scalar("SELECT count(*) FROM orders").toInt64(), kRows);
 }
 
-// A statement that would step for minutes is stopped inside its first step: the grid stays
-// empty and says that the search was cancelled before any rows arrived.
-TEST_P(GridSearchProgress, CancelStopsALongFirstStep) {
+// A statement that would step for minutes is stopped inside its first step (Esc in the
+// progress window): the grid stays empty and says that the search was cancelled before any
+// rows arrived; the connection serves the next search.
+TEST_P(GridSearchProgress, EscStopsALongFirstStep) {
     QTimer::singleShot(0, grid, [] {
-        if (QProgressDialog* d = progressWindow())
-            clickCancel(d);
+        if (QProgressDialog* d = progressWindow()) {
+            QApplication::setActiveWindow(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
     });
     QElapsedTimer clock;
     clock.start();
@@ -200,6 +208,31 @@ TEST_P(GridSearchProgress, ANewerSearchOfTheSameGridReplacesTheRunningOne) {
     EXPECT_EQ(grid->rowCount(), 10);
     EXPECT_EQ(grid->gridModel()->footerValue(2), sumOfFirst(10));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The form closes while its grid fills (a script's doing, say): the search ends there, its
+// progress window goes with the form, and the connection serves the next statement.
+TEST_P(GridSearchProgress, FormClosedMidSearchLeavesNothingBehind) {
+    QObject::connect(grid, &TdbStringGridEx::loadProgress, grid, [this](int, int) {
+        grid = nullptr;
+        form.reset();
+    });
+    QPointer<TdbStringGridEx> watched(grid);
+    watched->dbExecute();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_EQ(databaseSession().active().scalar("SELECT count(*) FROM orders").toInt64(), kRows);
+}
+
+// A headless run has no one to press Cancel: no progress window, every row loads.
+TEST_P(GridSearchProgress, HeadlessRunsShowNoProgressWindow) {
+    dialogs->isInteractive = false;
+    bool windowSeen = false;
+    QObject::connect(grid, &TdbStringGridEx::loadProgress, grid,
+                     [&](int, int) { windowSeen = windowSeen || progressWindow(); });
+    grid->dbExecute();
+    EXPECT_FALSE(windowSeen);
+    EXPECT_EQ(grid->rowCount(), kRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridSearchProgress, ::testing::Values(false, true),

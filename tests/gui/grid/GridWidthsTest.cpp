@@ -49,8 +49,8 @@ TEST_F(GridWidths, FirstLoadWithRowsFitsAndLaterLoadsKeepTheWidths) {
     EXPECT_LT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(longNumber));
     EXPECT_GT(header->sectionSizeHint(1), cappedWidth(grid));
     EXPECT_EQ(grid->columnWidth(1), header->sectionSizeHint(1) + 15) << "the caption shows";
-    EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance(
-                                        grid->gridModel()->textAt(0, 2)) + 15);
+    EXPECT_GE(grid->columnWidth(2),
+              grid->fontMetrics().horizontalAdvance(grid->gridModel()->textAt(0, 2)) + 15);
     const QList<int> fitted = grid->columnWidths();
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(grid->columnWidthSettled(c)) << c;
@@ -69,8 +69,8 @@ TEST_F(GridWidths, FreeStatementColumnsFitTheirContents) {
     grid->setdbSQL("SELECT number || ' with a longer text' AS n, qty, id FROM orders");
     grid->dbSQLExecute();
     ASSERT_EQ(grid->gridModel()->gridColumnCount(), 3);
-    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(
-                                        grid->gridModel()->textAt(1, 0)) + 15);
+    EXPECT_GE(grid->columnWidth(0),
+              grid->fontMetrics().horizontalAdvance(grid->gridModel()->textAt(1, 0)) + 15);
     EXPECT_TRUE(grid->columnWidthSettled(0));
 }
 

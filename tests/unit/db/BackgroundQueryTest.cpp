@@ -38,7 +38,8 @@ QList<qint64> oneTo(int n) {
 }
 
 // The checks shared by both engines; `db` holds table t(v) with v = 1..500.
-void checkBackgroundQueries(Connection& db, const QString& endlessQuery) {
+// `slowQuery` runs for a few hundred milliseconds and gives one row.
+void checkBackgroundQueries(Connection& db, const QString& endlessQuery, const QString& slowQuery) {
     {
         SCOPED_TRACE("batches in order, with the column names first");
         BackgroundQuery q(db, QStringLiteral("SELECT v, v * 2 AS twice FROM t ORDER BY v"), 64);
@@ -87,6 +88,31 @@ void checkBackgroundQueries(Connection& db, const QString& endlessQuery) {
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt64(), 500);
     }
     {
+        SCOPED_TRACE("a cancel as the statement starts, or after its end, spares the session");
+        for (int i = 0; i < 6; ++i) {
+            BackgroundQuery q(db, QStringLiteral("SELECT v FROM t"));
+            q.start();
+            if (i % 2 == 1)
+                q.cancel();
+            const QList<qint64> rows = drain(q);
+            EXPECT_TRUE(rows.isEmpty() || rows.size() == 500 || q.cancelRequested());
+            q.cancel();
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT 7")).toInt64(), 7) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("cancelling one worker's query leaves another worker's query running");
+        BackgroundQuery first(db, slowQuery);
+        first.start();
+        first.waitForNews(50);
+        BackgroundQuery second(db, QStringLiteral("SELECT v FROM t"));
+        second.start();
+        second.cancel();
+        drain(second);
+        EXPECT_EQ(drain(first).size(), 1);
+        EXPECT_EQ(first.state(), BackgroundQuery::State::Done) << first.error().toStdString();
+    }
+    {
         SCOPED_TRACE("destroying a running query cancels it");
         auto q = std::make_unique<BackgroundQuery>(db, endlessQuery);
         q->start();
@@ -103,9 +129,12 @@ TEST(BackgroundQuerySqlite, RowsTransactionsFailuresAndCancel) {
     ASSERT_TRUE(db.execute(QStringLiteral(
         "CREATE TABLE t (v INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
         "FROM n WHERE i < 500) INSERT INTO t SELECT i FROM n")));
-    checkBackgroundQueries(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                                              "i + 1 FROM n WHERE i < 4000000000) SELECT max(i) "
-                                              "FROM n"));
+    checkBackgroundQueries(db,
+                           QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                          "i + 1 FROM n WHERE i < 4000000000) SELECT max(i) "
+                                          "FROM n"),
+                           QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                          "i + 1 FROM n WHERE i < 1000000) SELECT max(i) FROM n"));
 }
 
 TEST_F(MySqlFixture, BackgroundQueriesOnTheSameSession) {
@@ -114,7 +143,8 @@ TEST_F(MySqlFixture, BackgroundQueriesOnTheSameSession) {
         "INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
         "WHERE i < 500) SELECT i FROM n")))
         << db.lastError().toStdString();
-    checkBackgroundQueries(db, QStringLiteral("SELECT SLEEP(600)"));
+    checkBackgroundQueries(db, QStringLiteral("SELECT SLEEP(600)"),
+                           QStringLiteral("SELECT SLEEP(0.3)"));
 }
 
 } // namespace
