@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWindow>
 
 namespace orv {
 
@@ -25,6 +26,16 @@ public:
     RunCursor& operator=(const RunCursor&) = delete;
     void busy() { QGuiApplication::changeOverrideCursor(Qt::BusyCursor); }
 };
+
+// The window the progress window stands over: the grid's own once it is on screen, else the
+// active window (a form searches before it opens, the main form before it first shows), else
+// none, and the progress window is centred on the screen.
+QWidget* progressOwner(QWidget* view) {
+    QWidget* own = view->window();
+    if (own->windowHandle() && own->windowHandle()->isExposed())
+        return own;
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -140,7 +151,7 @@ bool GridQueryFeed::showDialog() {
     if (!view_ || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         !dialogs().interactive())
         return false;
-    auto* dialog = new QProgressDialog(view_->window());
+    auto* dialog = new QProgressDialog(progressOwner(view_));
     dialog->setObjectName(QStringLiteral("orvSearchProgress"));
     dialog->setWindowTitle(QStringLiteral("Search"));
     dialog->setCancelButtonText(QStringLiteral("Cancel"));
