@@ -78,26 +78,39 @@ GridQueryFeed::run(const std::function<void(const ResultSet& columns)>& onColumn
         }
         if (!pumping) {
             pumping = true;
-            // Wakes the wait below when the progress window is due and no row came meanwhile.
+            // Wakes the wait in pump() when the progress window is due and no row came before.
             QTimer::singleShot(int(qMax<qint64>(0, timing_.dialogMs - elapsed)), target, [] {});
         }
-        if (!dialogDue_ && !cancelled_ && elapsed >= timing_.dialogMs) {
-            dialogDue_ = true;
-            if (showDialog())
-                cursor.busy();
-        }
-        updateDialog();
-        QEventLoop::ProcessEventsFlags flags = dialog_ && dialog_->isVisible()
-                                                   ? QEventLoop::AllEvents
-                                                   : QEventLoop::ExcludeUserInputEvents;
-        if (!more)
-            flags |= QEventLoop::WaitForMoreEvents;
-        QCoreApplication::processEvents(flags);
+        if (pump(elapsed, more))
+            cursor.busy();
         if (stopped())
             break;
     }
     if (dialog_)
         dialog_->hide();
+    return outcome();
+}
+
+// One turn of the event loop while pumping: shows the progress window when it is due, then
+// processes the events waiting (user input only with the progress window up), waiting for
+// one when `more` is false. True when the progress window was shown in this turn.
+bool GridQueryFeed::pump(qint64 elapsed, bool more) {
+    bool shown = false;
+    if (!dialogDue_ && !cancelled_ && elapsed >= timing_.dialogMs) {
+        dialogDue_ = true;
+        shown = showDialog();
+    }
+    updateDialog();
+    QEventLoop::ProcessEventsFlags flags = dialog_ && dialog_->isVisible()
+                                               ? QEventLoop::AllEvents
+                                               : QEventLoop::ExcludeUserInputEvents;
+    if (!more)
+        flags |= QEventLoop::WaitForMoreEvents;
+    QCoreApplication::processEvents(flags);
+    return shown;
+}
+
+GridQueryFeed::Outcome GridQueryFeed::outcome() {
     if (stopped())
         return Outcome::Abandoned;
     if (cancelled_)

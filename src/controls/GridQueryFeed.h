@@ -49,7 +49,8 @@ public:
     // Runs the statement to its end. `onColumns` gets the result's column names (a cursor
     // without rows) once, before any rows, and is not called when the statement fails at once;
     // `onRows` gets each batch (a cursor before its first row). Either may run script code.
-    // Shows the wait cursor meanwhile. Failed: error() holds the engine's text.
+    // Shows the wait cursor meanwhile. Failed: error() holds the engine's text. Abandoned (a
+    // newer search, or the view destroyed): the caller must not touch the view again. Call once.
     Outcome run(const std::function<void(const ResultSet& columns)>& onColumns,
                 const std::function<void(ResultSet& rows)>& onRows);
     // Ends the run early without a word: a newer search of the same grid replaces it.
@@ -62,6 +63,8 @@ private:
     enum class Step { Continue, Finished };
     Step takeWaiting(bool pumping, const std::function<void(const ResultSet&)>& onColumns,
                      const std::function<void(ResultSet&)>& onRows, bool* moreWaiting);
+    bool pump(qint64 elapsed, bool more);
+    Outcome outcome();
     bool stopped() const { return abandoned_ || !view_; }
     // Shows the progress window; false when there is none to show (see the definition).
     bool showDialog();

@@ -1,6 +1,6 @@
-// A search started by a script: the event loop runs while the rows arrive (a timer fires), yet
-// dbExecute returns to the script only with every row, and the grid's load-progress events all
-// come before its change event.
+// A search started by a script (dbUpdate): the event loop runs while the rows arrive (a timer
+// fires), yet the call returns to the script only with every row, and the grid's load-progress
+// events all come before its change event.
 #include "../host/HostFixture.h"
 
 #include "controls/TdbStringGridEx.h"
