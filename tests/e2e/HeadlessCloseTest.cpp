@@ -59,10 +59,13 @@ TEST(HeadlessClose, ClosingTheMainFormEndsTheRunWithItsCloseSequence) {
         }
         const QString settings = QString::fromUtf8(project.read(QStringLiteral("settings.ini")));
         if (c.gridSearched) {
-            // Two shown columns and the hidden key column.
+            // Two shown columns and the hidden key column; the shown columns' widths were
+            // fitted to their captions only (no rows), so they are left for the next run to fit.
             EXPECT_TRUE(settings.contains(QStringLiteral("frmMain.grdItems.ColCount=3")))
                 << qPrintable(settings);
-            EXPECT_TRUE(settings.contains(QStringLiteral("frmMain.grdItems.0=")))
+            EXPECT_TRUE(settings.contains(QStringLiteral("frmMain.grdItems.2=0")))
+                << qPrintable(settings);
+            EXPECT_FALSE(settings.contains(QStringLiteral("frmMain.grdItems.0=")))
                 << qPrintable(settings);
         } else {
             EXPECT_FALSE(settings.contains(QStringLiteral("grdItems"))) << qPrintable(settings);
