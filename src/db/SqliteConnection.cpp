@@ -351,6 +351,7 @@ bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
 bool SqliteConnection::executeOne(const QString& sql, const SqlParams& params) {
     if (!db_)
         return fail(QStringLiteral("not connected"));
+    const std::lock_guard lock(*mutex_);
     error_.clear();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
