@@ -13,8 +13,11 @@ namespace orv {
 
 namespace {
 
-// Longest stretch of row work between two looks at the event loop while pumping.
-constexpr int kSliceMs = 25;
+// Longest stretch of row work between two looks at the event loop while pumping: ten repaints
+// a second show the rows coming in, and more would cost the load itself time.
+constexpr int kSliceMs = 100;
+// Longest turn of the event loop between two stretches of row work.
+constexpr int kTurnMs = 25;
 
 // The wait cursor for the whole run; a busy cursor (still pointing) once the progress window
 // with its Cancel button is up.
@@ -101,12 +104,16 @@ bool GridQueryFeed::pump(qint64 elapsed, bool more) {
         shown = showDialog();
     }
     updateDialog();
-    QEventLoop::ProcessEventsFlags flags = dialog_ && dialog_->isVisible()
-                                               ? QEventLoop::AllEvents
-                                               : QEventLoop::ExcludeUserInputEvents;
-    if (!more)
-        flags |= QEventLoop::WaitForMoreEvents;
-    QCoreApplication::processEvents(flags);
+    const QEventLoop::ProcessEventsFlags flags = dialog_ && dialog_->isVisible()
+                                                     ? QEventLoop::AllEvents
+                                                     : QEventLoop::ExcludeUserInputEvents;
+    if (more) {
+        // Until nothing is pending (at most kTurnMs): a view lays itself out from a timer
+        // and only then posts its repaint, which one pass would leave for later.
+        QCoreApplication::processEvents(flags, kTurnMs);
+    } else {
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    }
     return shown;
 }
 
