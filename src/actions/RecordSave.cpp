@@ -164,6 +164,12 @@ QString unfitValueText(TAForm& f, const QStringList& names, bool insert, const S
             v = counterSaveValue(counter->text(), d);
             field = QStringLiteral("record_count");
             shown = counter->text();
+        } else if (auto* memo = qobject_cast<TdbMemo*>(w)) {
+            if (memo->dbTable().isEmpty() || memo->dbField().isEmpty())
+                continue;
+            shown = memo->toPlainText();
+            v.fault = textFault(shown, d.mySql);
+            field = memo->dbField();
         } else if (auto* picker = qobject_cast<TdbDateTimePicker*>(w)) {
             if (picker->dbTable().isEmpty() || picker->dbField().isEmpty() || !picker->checked() ||
                 !picker->holdsUnfitText())

@@ -35,6 +35,19 @@ QString databaseOpenReason(const QString& file, const QString& engineError) {
     return QStringLiteral("The database engine reports: %1").arg(own);
 }
 
+bool databaseIsLocked(const QString& engineError) {
+    const QString error = engineError.toLower();
+    return error.contains(QLatin1String("database is locked")) ||
+           error.contains(QLatin1String("database table is locked")) ||
+           error.contains(QLatin1String("busy"));
+}
+
+QString databaseLockedMessage(const QString& file, const QString& what) {
+    return QStringLiteral("Another program keeps the database locked: %1.\n\nFile: %2\n\n"
+                          "Retry when that program has finished with it, or cancel to quit.")
+        .arg(what, QDir::toNativeSeparators(file));
+}
+
 QString databaseOpenMessage(const QString& file, const QString& reason) {
     return QStringLiteral("The database cannot be opened.\n\nFile: %1\n%2\n\n"
                           "Choose another database in the next window, or cancel to quit.")

@@ -12,6 +12,14 @@ namespace orv {
 // connection's error text.
 QString databaseOpenReason(const QString& file, const QString& engineError);
 
+// True when the engine's error `engineError` says another connection holds the database's lock
+// (after the connection's busy timeout has been waited out).
+bool databaseIsLocked(const QString& engineError);
+
+// The message for a database that another program keeps locked: the file, what could not be
+// done, and that Retry tries again once the other program has finished; Cancel ends the start.
+QString databaseLockedMessage(const QString& file, const QString& what);
+
 // The whole message: that the database cannot be opened, the file, the reason, and that the
 // next window chooses another one.
 QString databaseOpenMessage(const QString& file, const QString& reason);

@@ -35,11 +35,25 @@ QString tablesIni() {
 
 // Creates the tables of tables.ini that `db` lacks; at the first failure shows the engine's
 // message and leaves the remaining statements alone.
-void createTables(TfrmMainVelmo& main, Connection& db) {
-    const SchemaCreationResult result = CreateMissingTables(db, tablesIni());
-    if (!result.ok)
-        showMessage(QStringLiteral("Exception raised with message: ") + result.error,
-                    QStringLiteral("Orvanta"), MsgIcon::Error, MbOk, &main);
+// Creates the missing tables of tables.ini. A failure is shown; a lock held by another program
+// (after the connection's busy timeout) offers Retry and Cancel instead, so that the session does
+// not run on without its tables. False only when the user cancels at a lock.
+bool createTables(TfrmMainVelmo& main, Connection& db) {
+    for (;;) {
+        const SchemaCreationResult result = CreateMissingTables(db, tablesIni());
+        if (result.ok)
+            return true;
+        if (db.engine() != DbEngine::Sqlite || !databaseIsLocked(result.error)) {
+            showMessage(QStringLiteral("Exception raised with message: ") + result.error,
+                        QStringLiteral("Orvanta"), MsgIcon::Error, MbOk, &main);
+            return true;
+        }
+        if (showMessage(databaseLockedMessage(appState().DatabaseFile,
+                                              QStringLiteral("the tables cannot be created")),
+                        langText(QStringLiteral("Error")), MsgIcon::Error, MbRetry | MbCancel,
+                        &main) != MbRetry)
+            return false;
+    }
 }
 
 StartupResult startMySql(TfrmMainVelmo& main, const StartupHooks& hooks,
@@ -104,6 +118,15 @@ bool openSqliteDatabase(TfrmMainVelmo& main, const StartupHooks& hooks, bool& is
             QGuiApplication::restoreOverrideCursor();
             if (opened)
                 return true;
+            if (databaseIsLocked(db.lastError())) {
+                // Waiting is the cure: the other program usually finishes soon.
+                if (showMessage(databaseLockedMessage(state.DatabaseFile,
+                                                      QStringLiteral("it cannot be opened")),
+                                langText(QStringLiteral("Error")), MsgIcon::Error,
+                                MbRetry | MbCancel, &main) == MbRetry)
+                    continue;
+                return false;
+            }
             message = databaseOpenMessage(state.DatabaseFile,
                                           databaseOpenReason(state.DatabaseFile, db.lastError()));
         }
@@ -137,8 +160,8 @@ StartupResult startSqlite(TfrmMainVelmo& main, const StartupHooks& hooks) {
     // Not only for a new file: a first start that ended before its tables were made (a crash,
     // a kill, a full disk) left a file without them, and tables.ini may have gained some.
     // The statements leave existing tables alone. A read-only file was named in the note.
-    if (db.isOpen() && (isNew || !readOnly))
-        createTables(main, db);
+    if (db.isOpen() && (isNew || !readOnly) && !createTables(main, db))
+        return StartupResult::Failed;
     state.DatabaseConnected = true;
     if (!db.isOpen() ||
         !db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""))) {
@@ -188,8 +211,15 @@ StartupResult Init(TfrmMainVelmo& main, const StartupHooks& hooks) {
         return StartupResult::Failed;
     call(hooks.restoreGridLayouts, main);
     const QString pack = state.ProjectFolder + QStringLiteral("graphics.dll");
-    if (QFileInfo::exists(pack))
-        main.LoadGraphicsPack(pack);
+    QString packProblem;
+    if (QFileInfo::exists(pack) && !main.LoadGraphicsPack(pack, &packProblem)) {
+        // The forms still start; what the pack could not give is said once.
+        const QByteArray line = (QStringLiteral("orvanta: ") + packProblem + u'\n').toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        showMessage(QStringLiteral("Some pictures of the project could not be loaded.\n\n") +
+                        packProblem,
+                    QStringLiteral("Orvanta"), MsgIcon::Warning, MbOk, &main);
+    }
 
     ConnectionSettings fields;
     ReadConnectionSettings(fields);

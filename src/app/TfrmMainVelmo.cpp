@@ -267,14 +267,40 @@ bool TfrmMainVelmo::LoadGraphicsPack(const QString& path, QString* error) {
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    const PackReadResult pack = readPack(file.readAll());
-    for (const PackEntry& entry : pack.entries) {
-        if (entry.data)
-            LoadPicture(*entry.data, u'\\' + entry.name);
+    // Entry by entry from the file: only one picture's bytes are held at a time, whatever the
+    // pack holds in all.
+    PackReader reader(file);
+    QStringList problems;
+    if (reader.begin()) {
+        for (qint32 i = 0; i < reader.count(); ++i) {
+            PackReader::Entry entry;
+            if (!reader.nextEntry(entry))
+                break;
+            if (entry.size < 0)
+                continue;
+            const bool fits = entry.size <= kMaxPackPictureBytes;
+            QByteArray data;
+            // A picture larger than any decoder would accept is read past, not kept.
+            if (!reader.readData([&data, fits](const char* p, qsizetype n) {
+                    if (fits)
+                        data.append(p, n);
+                    return true;
+                }))
+                break;
+            if (fits)
+                LoadPicture(data, u'\\' + entry.name);
+            else
+                problems << QStringLiteral("\"%1\" is %2 bytes, more than a picture may be (%3)")
+                                .arg(entry.name)
+                                .arg(entry.size)
+                                .arg(kMaxPackPictureBytes);
+        }
     }
-    if (error && !pack.error.isEmpty())
-        *error = QStringLiteral("%1: %2").arg(path, pack.error);
-    return pack.error.isEmpty();
+    if (!reader.error().isEmpty())
+        problems << reader.error();
+    if (error && !problems.isEmpty())
+        *error = QStringLiteral("%1: %2").arg(path, problems.join(QStringLiteral("; ")));
+    return problems.isEmpty();
 }
 
 void TfrmMainVelmo::openDesignerLink() {

@@ -71,9 +71,12 @@ public:
     // Assigns a picture from the picture pack to the TdbImage it names ("\x.Form.Image.ext";
     // bmp, png, jpg/jpeg, gif). Other names and unknown controls are skipped silently.
     void LoadPicture(const QByteArray& bytes, const QString& name);
-    // Reads the picture pack `path` and hands every entry to LoadPicture. Returns false with
-    // the reason when the pack is damaged; entries before the damage are still applied.
+    // Reads the picture pack `path` and hands every entry to LoadPicture, one at a time.
+    // Returns false with the reasons when the pack is damaged or an entry is larger than
+    // kMaxPackPictureBytes (that entry is skipped); entries before the damage are still applied.
     bool LoadGraphicsPack(const QString& path, QString* error = nullptr);
+    // The largest picture a pack entry may hold: the image decoders refuse more anyway.
+    static constexpr qint32 kMaxPackPictureBytes = 256 * 1024 * 1024;
 
     // Shows or hides the Options menu and its items as settings.ini asks.
     void applyMenuVisibility(const MenuVisibility& visibility);

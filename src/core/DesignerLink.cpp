@@ -21,7 +21,7 @@ struct DesignerLink::Impl {
         if (block)
             munmap(block, kSize);
         // The name stays, so a designer can still read the last error after the runtime
-        // ended; the next "/debug" run reuses and clears it.
+        // ended; the next "/debug" run replaces it.
     }
 #else
     QSharedMemory memory{QString::fromLatin1(kName)};
@@ -34,7 +34,10 @@ std::unique_ptr<DesignerLink> DesignerLink::open(quint32 mainWindowId, quint32 d
     link->d = std::make_unique<Impl>();
 #ifdef Q_OS_UNIX
     const QByteArray name = QByteArray("/") + kName;
-    const int fd = shm_open(name.constData(), O_CREAT | O_RDWR, 0600);
+    // A block of our own, made afresh: an existing one (a previous run's, or one planted by
+    // another user under the known name) is never written into.
+    shm_unlink(name.constData());
+    const int fd = shm_open(name.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
     if (fd < 0)
         return nullptr;
     const bool sized = ftruncate(fd, kSize) == 0;

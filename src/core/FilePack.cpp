@@ -17,6 +17,10 @@ namespace {
 constexpr qsizetype kBufferSize = 256 * 1024;
 // Longer than any path a file system accepts; a longer name is damage, not a name.
 constexpr qint32 kMaxNameLength = 65535;
+// Deflate cannot expand data by more than about 1032 times (a run of 258 bytes in a code of
+// two bits), so a size beyond that of what is left of the file is a lie, refused before any
+// memory or time is spent on it.
+constexpr qint64 kMaxInflateRatio = 1032;
 
 QString decodeName(const QByteArray& raw) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -119,6 +123,17 @@ bool PackReader::nextEntry(Entry& entry) {
     if (!readInt32(current_.size) || current_.size < -1) {
         fail(QStringLiteral("the size of \"%1\" is missing or invalid").arg(current_.name));
         return false;
+    }
+    if (!in_.isSequential()) {
+        const qint64 left = (end_ - pos_) + std::max<qint64>(0, in_.size() - in_.pos());
+        if (current_.size > (left + 64) * kMaxInflateRatio) {
+            fail(QStringLiteral("the size of \"%1\" (%2 bytes) is more than the %3 bytes left "
+                                "in the pack can hold")
+                     .arg(current_.name)
+                     .arg(current_.size)
+                     .arg(left));
+            return false;
+        }
     }
     entry = current_;
     return true;

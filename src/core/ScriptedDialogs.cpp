@@ -5,6 +5,8 @@ namespace orv {
 MsgButton ScriptedDialogs::message(const MessageRequest& request) {
     records.append({QStringLiteral("message"), request.caption, request.text, request.icon,
                     request.buttons, request.owner});
+    if (onMessage)
+        onMessage(records.last());
     return messageAnswers.isEmpty() ? defaultAnswer(request) : messageAnswers.dequeue();
 }
 

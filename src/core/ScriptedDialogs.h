@@ -5,6 +5,8 @@
 #include "core/Dialogs.h"
 
 #include <QList>
+
+#include <functional>
 #include <QQueue>
 
 namespace orv {
@@ -24,6 +26,9 @@ public:
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<std::optional<QString>> fileAnswers;
     QList<Record> records;
+    // Called with each message request before it is answered: a test changes the world there
+    // (releases a lock, deletes a file) as a person would before pressing a button.
+    std::function<void(const Record&)> onMessage;
     // The runtime's own windows: true answers them with the button they offer (recorded as
     // kind "window", text = the button), as a headless run does; false shows them.
     bool pressWindowButtons = false;

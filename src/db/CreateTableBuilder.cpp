@@ -41,7 +41,7 @@ QString statementFor(const IniDocument::Section& section, bool mySql) {
     // Quoted defaults are escaped so that a quote in the designer's text cannot end the
     // literal early and break (or change) the statement.
     auto quotedDefault = [&](const QString& d) {
-        return QStringLiteral(" DEFAULT '") + SqlEscape(d, mySql) + u'\'';
+        return QStringLiteral(" DEFAULT '") + SqlEscape(d, BackslashEscapes(mySql)) + u'\'';
     };
 
     auto id = [&](const QString& name) { return QuoteIdentifier(name, q); };

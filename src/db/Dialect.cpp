@@ -33,10 +33,10 @@ bool IdentifierNeedsQuoting(const QString& name) {
     return false;
 }
 
-QString SqlEscape(const QString& text, bool mySql) {
+QString SqlEscape(const QString& text, bool backslashEscapes) {
     QString out = text;
     out.replace(u'\'', QLatin1String("''"));
-    if (mySql) {
+    if (backslashEscapes) {
         out.replace(u'\\', QLatin1String("\\\\"));
         out.replace(u'"', QLatin1String("\\\""));
     }
@@ -44,7 +44,11 @@ QString SqlEscape(const QString& text, bool mySql) {
 }
 
 QString SqlEscape(const QString& text) {
-    return SqlEscape(text, appState().IsMySQL);
+    return SqlEscape(text, BackslashEscapes(appState().IsMySQL));
+}
+
+bool BackslashEscapes(bool mySql) {
+    return mySql && databaseSession().mysql().backslashEscapes();
 }
 
 qint64 LastInsertId(Connection& connection) {

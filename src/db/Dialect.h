@@ -27,10 +27,16 @@ QString QuoteQualifiedName(const QString& name, const QString& quote = {});
 // name only works quoted (and a quote or ";" in it is a likely mistake or an attack).
 bool IdentifierNeedsQuoting(const QString& name);
 
-// `text` made safe between single quotes: quotes doubled; for MySQL also, in this order,
+// `text` made safe between single quotes: quotes doubled; when `backslashEscapes` (MySQL unless
+// the session runs with NO_BACKSLASH_ESCAPES, see BackslashEscapes) also, in this order,
 // backslashes doubled and double quotes escaped with a backslash. The caller adds the quotes.
-QString SqlEscape(const QString& text, bool mySql);
+QString SqlEscape(const QString& text, bool backslashEscapes);
+// The same for the engine in use, following the MySQL session's current sql_mode.
 QString SqlEscape(const QString& text);
+
+// Whether string literals read a backslash as an escape character: on MySQL (`mySql`) unless the
+// session of this run has sql_mode NO_BACKSLASH_ESCAPES; never on SQLite.
+bool BackslashEscapes(bool mySql);
 
 // Id of the row just inserted on `connection` ("SELECT last_insert_rowid()" or
 // "SELECT LAST_INSERT_ID()"), -1 when no row comes back.

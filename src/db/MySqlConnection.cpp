@@ -350,7 +350,13 @@ bool MySqlConnection::connectTo(const MySqlOptions& options) {
         return false;
     }
     mysql_ = m;
+    noteServerStatus();
     return true;
+}
+
+void MySqlConnection::noteServerStatus() {
+    if (mysql_)
+        backslashEscapes_ = (mysql_->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
 }
 
 void MySqlConnection::close() {
@@ -397,6 +403,7 @@ bool MySqlConnection::execute(const QString& sql, const SqlParams& params) {
         mysql_free_result(res);
     else if (mysql_field_count(mysql_) != 0)
         return failFromServer();
+    noteServerStatus();
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "db/Connection.h"
 
+#include <atomic>
 #include <mutex>
 
 struct st_mysql;
@@ -57,10 +58,16 @@ public:
     void interruptDetached(const std::atomic<bool>* stop) override;
     qint64 lastInsertId() override;
     QString lastError() const override { return error_; }
+    // Whether the session's string literals read a backslash as an escape character: true unless the
+    // session runs with sql_mode NO_BACKSLASH_ESCAPES. Follows the mode as the server reports it
+    // after each statement of the owner's, so a script's SET sql_mode is seen too.
+    bool backslashEscapes() const { return backslashEscapes_.load(); }
 
 private:
     bool fail(const QString& message);
     bool failFromServer();
+    // Reads the session's escaping mode from the last server status. The caller holds mutex_.
+    void noteServerStatus();
     // The text-protocol query of query(): the whole result is stored on the client. On failure
     // `error` gets the text and nullptr is returned. The caller holds mutex_.
     std::unique_ptr<ResultSet> storeQuery(const QString& sql, QString* error);
@@ -70,6 +77,7 @@ private:
     st_mysql* mysql_ = nullptr;
     MySqlOptions options_;
     QString error_;
+    std::atomic<bool> backslashEscapes_{true};
     std::recursive_mutex mutex_; // the session handle, between the owner and a worker
     // What interruptDetached() needs while a worker's statement runs (guarded by killMutex_:
     // mutex_ is held by that worker for the statement's whole run).

@@ -251,7 +251,7 @@ QString ExpandCalcFields(const QString& list, bool qualified, const QString& quo
             if (expression.isEmpty() || expression == QLatin1String(" "))
                 expression = QStringLiteral("' '");
             item = expression + QStringLiteral(" AS '") +
-                   SqlEscape(qualified ? name : f, q == QLatin1String("`")) + u'\'';
+                   SqlEscape(qualified ? name : f, BackslashEscapes(q == QLatin1String("`"))) + u'\'';
             break;
         }
     }

@@ -316,9 +316,21 @@ void SqliteConnection::close() {
     }
 }
 
+namespace {
+
+// SQLite reads a statement text only up to its first NUL character, so a text with one would
+// run cut short (or fail with a confusing token error). Such values travel as parameters.
+const QString kNulInStatement =
+    QStringLiteral("The statement text holds a NUL character (#0), which SQLite cannot read in a "
+                   "statement; nothing was run. Pass such values as parameters.");
+
+} // namespace
+
 bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
     if (!db_)
         return fail(QStringLiteral("not connected"));
+    if (sql.contains(QChar(0)))
+        return fail(kNulInStatement);
     const std::lock_guard lock(*mutex_);
     error_.clear();
     const QByteArray text = sql.toUtf8();
@@ -351,6 +363,8 @@ bool SqliteConnection::execute(const QString& sql, const SqlParams& params) {
 bool SqliteConnection::executeOne(const QString& sql, const SqlParams& params) {
     if (!db_)
         return fail(QStringLiteral("not connected"));
+    if (sql.contains(QChar(0)))
+        return fail(kNulInStatement);
     const std::lock_guard lock(*mutex_);
     error_.clear();
     const QByteArray text = sql.toUtf8();
@@ -395,6 +409,10 @@ std::unique_ptr<ResultSet> SqliteConnection::runQuery(const QString& sql, const 
     const std::lock_guard lock(*mutex_); // before db_: a worker may call this
     if (!db_) {
         *error = QStringLiteral("not connected");
+        return nullptr;
+    }
+    if (sql.contains(QChar(0))) {
+        *error = kNulInStatement;
         return nullptr;
     }
     auto failed = [this, error]() -> std::unique_ptr<ResultSet> {

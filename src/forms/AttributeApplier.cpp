@@ -6,7 +6,9 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -21,6 +23,31 @@ QMetaProperty findProperty(const QObject* target, const char* name) {
     const QMetaObject* mo = target->metaObject();
     const int index = mo->indexOfProperty(name);
     return index >= 0 ? mo->property(index) : QMetaProperty();
+}
+
+// Qt keeps widget sizes below 2^24 and adds positions and sizes in int: beyond this a size or a
+// position overflows inside Qt's geometry arithmetic.
+constexpr int kGeometryLimit = (1 << 24) - 1;
+
+// True for the attributes that become a position or a size of a window or control.
+bool isGeometry(const AttrSpec& spec) {
+    switch (spec.kind) {
+    case AttrKind::Left:
+    case AttrKind::Top:
+    case AttrKind::Width:
+    case AttrKind::Height:
+        return true;
+    case AttrKind::Int:
+    case AttrKind::ScaledInt: {
+        static const QStringList names = {"Left",      "Top",         "Width",       "Height",
+                                          "MaxHeight", "MaxWidth",    "MinHeight",   "MinWidth",
+                                          "ClientWidth", "ClientHeight"};
+        return names.contains(QLatin1String(spec.attribute)) ||
+               (spec.property && names.contains(QLatin1String(spec.property)));
+    }
+    default:
+        return false;
+    }
 }
 
 bool accepted(const AttrSpec& spec, const QString& name) {
@@ -50,7 +77,8 @@ std::optional<QVariant> parse(const LoadContext& ctx, const QObject* target, con
         return std::nullopt;
     case AttrKind::ScaledInt:
         if (const auto v = parseVclInt(text))
-            return QVariant(scaleForDensity(*v, ctx.pixelsPerInch));
+            return QVariant(
+                scaleForDensity(std::clamp(*v, -kGeometryLimit, kGeometryLimit), ctx.pixelsPerInch));
         return std::nullopt;
     case AttrKind::Bool:
         if (const auto v = parseVclBool(text))
@@ -157,8 +185,11 @@ bool setDeclaredProperty(QObject* target, const char* name, const QVariant& valu
 int scaleForDensity(int value, int ppi) {
     if (ppi <= 96)
         return value;
-    // lrint rounds to nearest with ties to even in the default rounding mode.
-    return int(std::lrint(double(value) * ppi / 96.0));
+    // lrint rounds to nearest with ties to even in the default rounding mode. The result is kept
+    // within int: a huge value times a high density must not overflow.
+    const double scaled = double(value) * ppi / 96.0;
+    return int(std::lrint(std::clamp(scaled, double(std::numeric_limits<int>::min()),
+                                     double(std::numeric_limits<int>::max()))));
 }
 
 void applyAttribute(LoadContext& ctx, QObject* target, const QDomElement& element,
@@ -183,6 +214,18 @@ void applyAttribute(LoadContext& ctx, QObject* target, const QDomElement& elemen
                                                : QStringLiteral("the default is used")));
             if (spec.kind == AttrKind::EnumKeep)
                 return;
+        }
+    }
+    if (value && isGeometry(spec)) {
+        const int raw = parseVclInt(text).value_or(0);
+        const int inRange = std::clamp(raw, -kGeometryLimit, kGeometryLimit);
+        if (inRange != raw) {
+            ctx.warning(element, QStringLiteral("%1=\"%2\" is outside the sizes a window can have; "
+                                                "%3 is used")
+                                     .arg(QLatin1String(spec.attribute), text)
+                                     .arg(inRange));
+            if (spec.kind != AttrKind::ScaledInt) // already clamped before scaling
+                value = QVariant(inRange);
         }
     }
     if (!value) {

@@ -1,4 +1,5 @@
 #include "forms/FormLoader.h"
+#include "core/XmlShape.h"
 #include "controls/Anchors.h"
 #include "core/AppState.h"
 #include "forms/AttributeApplier.h"
@@ -182,10 +183,18 @@ FormsLoadResult loadProjectForms(const QString& path, TAForm& mainForm,
                   QStringLiteral("cannot read the forms file: %1").arg(file.errorString()));
         return result;
     }
+    const QByteArray bytes = file.readAll();
+    // Before the DOM parser, whose time grows with the square of the nesting and of an
+    // element's attributes.
+    if (const XmlShapeProblem shape = checkXmlShape(bytes); !shape.ok()) {
+        result.problems.append({path, shape.line, shape.column, LoadProblem::Severity::Error,
+                                QStringLiteral("the forms file holds %1").arg(shape.message)});
+        return result;
+    }
     QDomDocument doc;
     QString message;
     int line = 0, column = 0;
-    if (!doc.setContent(&file, false, &message, &line, &column)) {
+    if (!doc.setContent(bytes, false, &message, &line, &column)) {
         result.problems.append({path, line, column, LoadProblem::Severity::Error,
                                 QStringLiteral("not well-formed XML: %1").arg(message)});
         return result;

@@ -54,14 +54,13 @@ ControlCondition reportEditCondition(const SearchControl& c, const SqlDialect& d
     const bool textOperator = op == QLatin1String("=") || op == QLatin1String("<>");
     ControlCondition out;
     if (op == QLatin1String("%s%")) {
-        out.condition = column + QStringLiteral(" LIKE '%") + d.escape(v) + QStringLiteral("%'");
+        out.condition = column + QStringLiteral(" LIKE '%") + d.likeEscape(v) + QStringLiteral("%'");
     } else if (op == QLatin1String("s%")) {
-        out.condition = column + QStringLiteral(" LIKE '") + d.escape(v) + QStringLiteral("%'");
+        out.condition = column + QStringLiteral(" LIKE '") + d.likeEscape(v) + QStringLiteral("%'");
     } else if (textOperator && !numeric) {
-        out.condition =
-            column +
-            (op == QLatin1String("=") ? QStringLiteral(" LIKE '") : QStringLiteral(" <> '")) +
-            d.escape(v) + u'\'';
+        out.condition = op == QLatin1String("=")
+                            ? column + QStringLiteral(" LIKE '") + d.likeEscape(v) + u'\''
+                            : column + QStringLiteral(" <> '") + d.escape(v) + u'\'';
     } else {
         const QString number = v.trimmed();
         const bool reads = textOperator ? isSqlDecimal(number) : isSqlInteger(number);

@@ -85,6 +85,8 @@ FittedValue editSaveValue(const EditValue& edit, const QString& type, const Form
         return {QString(), type.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0
                                ? ValueFault::NotATime
                                : ValueFault::NotADate};
+    if (const ValueFault f = textFault(edit.text, d.mySql); f != ValueFault::None)
+        return {QString(), f};
     return {d.literal(edit.text), ValueFault::None};
 }
 

@@ -78,7 +78,7 @@ ControlCondition editCondition(const SearchControl& c, const SqlDialect& d) {
     const bool textMatch = !numeric && (op == QLatin1String("=") || op == QLatin1String("<>"));
     const QString column = searchedColumn(c, d);
     if (pattern || textMatch) {
-        const QString e = d.escape(v);
+        const QString e = d.likeEscape(v);
         ControlCondition out;
         if (op == QLatin1String("%s%"))
             out.condition = column + QStringLiteral(" LIKE '%") + e + QStringLiteral("%'");
@@ -87,7 +87,7 @@ ControlCondition editCondition(const SearchControl& c, const SqlDialect& d) {
         else if (op == QLatin1String("="))
             out.condition = column + QStringLiteral(" LIKE '") + e + u'\'';
         else
-            out.condition = column + QStringLiteral(" <> '") + e + u'\'';
+            out.condition = column + QStringLiteral(" <> ") + d.literal(v);
         return out;
     }
     // Every other comparison is numeric and pastes the value without quotes, so it must be a
@@ -320,7 +320,7 @@ ControlCondition searchCondition(const SearchControl& c, const QString& mainTabl
     case SearchControlClass::Memo:
         if (c.text.isEmpty())
             return {};
-        return {searchedColumn(c, d) + QStringLiteral(" LIKE ") + d.literal(c.text), {}, {}};
+        return {searchedColumn(c, d) + QStringLiteral(" LIKE '") + d.likeEscape(c.text) + u'\'', {}, {}};
     case SearchControlClass::EditCount:
         return counterCondition(c, d);
     case SearchControlClass::CheckBox:

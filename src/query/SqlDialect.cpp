@@ -11,15 +11,16 @@
 namespace orv {
 
 SqlDialect SqlDialect::sqlite() {
-    return SqlDialect{false, QStringLiteral("\"")};
+    return SqlDialect{false, QStringLiteral("\""), false};
 }
 
 SqlDialect SqlDialect::mysql() {
-    return SqlDialect{true, QStringLiteral("`")};
+    return SqlDialect{true, QStringLiteral("`"), true};
 }
 
 SqlDialect SqlDialect::current() {
-    return SqlDialect{appState().IsMySQL, appState().SqlQuote};
+    return SqlDialect{appState().IsMySQL, appState().SqlQuote,
+                      BackslashEscapes(appState().IsMySQL)};
 }
 
 QString SqlDialect::quoted(const QString& name) const {
@@ -31,7 +32,15 @@ QString SqlDialect::column(const QString& table, const QString& field) const {
 }
 
 QString SqlDialect::escape(const QString& text) const {
-    return SqlEscape(text, mySql);
+    return SqlEscape(text, mySql && backslashEscapes);
+}
+
+QString SqlDialect::likeEscape(const QString& text) const {
+    if (!mySql)
+        return escape(text);
+    QString pattern = text;
+    pattern.replace(u'\\', QLatin1String("\\\\"));
+    return escape(pattern);
 }
 
 QString SqlDialect::literal(const QString& text) const {

@@ -11,10 +11,13 @@ namespace orv {
 struct SqlDialect {
     bool mySql = false;
     QString quote = QStringLiteral("\"");
+    // String literals read a backslash as an escape (MySQL without NO_BACKSLASH_ESCAPES).
+    bool backslashEscapes = false;
 
     static SqlDialect sqlite();
     static SqlDialect mysql();
-    // The engine of this run: appState().IsMySQL and appState().SqlQuote.
+    // The engine of this run: appState().IsMySQL and appState().SqlQuote, and the MySQL
+    // session's current escaping mode.
     static SqlDialect current();
 
     // `name` between quotes, embedded quotes doubled (no splitting at points).
@@ -25,6 +28,10 @@ struct SqlDialect {
     QString escape(const QString& text) const;
     // `text` escaped and between single quotes.
     QString literal(const QString& text) const;
+    // `text` escaped as a LIKE pattern that matches it literally apart from its own "%" and "_"
+    // (which stay wildcards, as users type them): on MySQL, where a backslash escapes the next
+    // pattern character in every sql_mode, backslashes are doubled first. Without the quotes.
+    QString likeEscape(const QString& text) const;
     // A date or time literal as the controls write it: single quotes on MySQL, double quotes on
     // SQLite (the SQLite connection accepts double-quoted literals).
     QString dateLiteral(const QString& text) const;

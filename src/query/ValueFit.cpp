@@ -107,8 +107,14 @@ bool readsAsDateTime(const QString& text, const FormatSettings& fs) {
            ParseStoredDateTime(QStringLiteral("1900-01-01") + s.mid(10)) != 0;
 }
 
+ValueFault textFault(const QString& text, bool mySql) {
+    return !mySql && text.contains(QChar(0)) ? ValueFault::NulCharacter : ValueFault::None;
+}
+
 QString valueFaultText(const QString& field, const QString& value, ValueFault f) {
-    const QString head = QStringLiteral("The field \"%1\" cannot hold \"%2\": ").arg(field, value);
+    QString shown = value;
+    shown.replace(QChar(0), QLatin1String("#0"));
+    const QString head = QStringLiteral("The field \"%1\" cannot hold \"%2\": ").arg(field, shown);
     switch (f) {
     case ValueFault::None:
         return QString();
@@ -127,6 +133,8 @@ QString valueFaultText(const QString& field, const QString& value, ValueFault f)
         return head + QStringLiteral("it is not a valid date.");
     case ValueFault::NotATime:
         return head + QStringLiteral("it is not a valid time of day.");
+    case ValueFault::NulCharacter:
+        return head + QStringLiteral("the text holds a NUL character (#0).");
     }
     return QString();
 }

@@ -20,6 +20,7 @@ enum class ValueFault {
     RealOutOfRange,    // a number beyond the range of a double (1E400)
     NotADate,          // not a date, or a date that does not exist (31.02.)
     NotATime,          // not a time of day
+    NulCharacter,      // a text with a NUL character, which a SQLite statement cannot carry
 };
 
 struct FittedValue {
@@ -64,6 +65,10 @@ ValueFault integerFault(qint64 v, IntegerWidth width);
 // "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]".
 // Dates that do not exist (31 February, 29 February of a common year) do not read.
 bool readsAsDateTime(const QString& text, const FormatSettings& fs);
+
+// NulCharacter when `text` holds a NUL character and the engine reads statements only up to the
+// first one (SQLite); None otherwise.
+ValueFault textFault(const QString& text, bool mySql);
 
 // The message for a value that does not fit: names the field and quotes the value, e.g.
 // `The field "qty" cannot hold "99999999999999999999": whole numbers go from

@@ -112,7 +112,7 @@ GridSqlValue gridSqlValue(const GridColumn& col, const QString& v, bool mySql,
             return refused(integerFault(i, integerWidth(mySql)));
         return literal(QString::number(i));
     }
-    return literal(u'\'' + SqlEscape(v, mySql) + u'\'');
+    return literal(u'\'' + SqlEscape(v, BackslashEscapes(mySql)) + u'\'');
 }
 
 } // namespace orv

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 #include <QUrl>
 
 namespace orv {
@@ -52,12 +54,11 @@ DesktopLauncher& desktopLauncher() {
 
 QString openedFilesFolder() {
     // QTemporaryDir makes a fresh folder with owner-only permissions, so another user of a
-    // shared temporary folder cannot plant or read the files written there.
-    static QTemporaryDir* folder = [] {
-        auto* dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orvanta-files-XXXXXX"));
-        dir->setAutoRemove(false);
-        return dir;
-    }();
+    // shared temporary folder cannot plant or read the files written there. The folder and its
+    // copies go when the program ends (the static is destroyed at exit): they are copies of
+    // stored data, which should not outlive the run in the temporary folder.
+    static const std::unique_ptr<QTemporaryDir> folder = std::make_unique<QTemporaryDir>(
+        QDir::tempPath() + QStringLiteral("/orvanta-files-XXXXXX"));
     return folder->isValid() ? folder->path() : QString();
 }
 

@@ -32,7 +32,7 @@ DesktopLauncher& desktopLauncher();
 DesktopLauncher defaultDesktopLauncher();
 
 // The private folder (created on first use, readable by this user only) where stored files are
-// written before they are opened; left in place for the programs that open them.
+// written before they are opened; removed with its files when the program ends.
 QString openedFilesFolder();
 
 // Replaces desktopLauncher() for its lifetime and restores the previous services afterwards.

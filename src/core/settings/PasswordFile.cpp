@@ -38,13 +38,13 @@ PasswordFile::PasswordFile(QString path) : path_(std::move(path)) {}
 bool PasswordFile::save(const QString& password) {
     error_.clear();
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder)) {
-            error_ = QStringLiteral("%1: cannot create the folder").arg(folder);
-            return false;
-        }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        error_ = QStringLiteral("%1: cannot create the folder").arg(folder);
+        return false;
     }
+    // Owner-only also when the folder was already there (made by an older version, or with a
+    // loose umask): others must not even see that a password is kept.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray target = QFile::encodeName(path_);
     const QByteArray temp = target + ".tmp";
     ::unlink(temp.constData()); // a leftover of an interrupted write, or a planted link

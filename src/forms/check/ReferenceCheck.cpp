@@ -1,4 +1,5 @@
 #include "forms/check/ReferenceCheck.h"
+#include "core/XmlShape.h"
 #include "forms/AttributeSyntax.h"
 #include "forms/ControlCatalog.h"
 #include "forms/check/CheckContext.h"
@@ -197,7 +198,10 @@ QList<LoadProblem> checkProjectReferences(const QString& projectFolder, const Sc
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const XmlTree tree = parseXmlTree(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    if (!checkXmlShape(bytes).ok())
+        return {}; // the loader reports the file's shape
+    const XmlTree tree = parseXmlTree(QString::fromUtf8(bytes));
     if (!tree.ok() || tree.root.tag != u"main" || tree.root.children.empty())
         return {};
 

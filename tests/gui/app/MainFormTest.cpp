@@ -9,9 +9,13 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace orv;
 
@@ -88,6 +92,67 @@ TEST(MainForm, PicturePackFillsTheNamedImageOnly) {
     file.close();
     QString error;
     EXPECT_TRUE(main.LoadGraphicsPack(path, &error)) << qPrintable(error);
+    EXPECT_EQ(logo->picture().size(), QSize(4, 3));
+}
+
+namespace {
+
+// `size` zero bytes, produced as they are read: a pack entry far larger than the test's memory.
+class Zeros : public QIODevice {
+public:
+    explicit Zeros(qint64 size) : left_(size) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 n = std::min(max, left_);
+        std::memset(data, 0, static_cast<size_t>(n));
+        left_ -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 left_;
+};
+
+} // namespace
+
+// A picture pack entry that inflates beyond any picture (a few hundred kilobytes that become
+// 300 MB) is read past, not kept; it is reported, and the pictures after it still load.
+TEST(MainForm, GraphicsPackBombIsSkippedAndReported) {
+    TfrmMainVelmo main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    auto* logo = new TdbImage(main.clientArea());
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("graphics.dll"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    PackWriter writer(file, 9);
+    const qint64 huge = qint64(TfrmMainVelmo::kMaxPackPictureBytes) + 44 * 1024 * 1024;
+    Zeros zeros(huge);
+    QBuffer picture(&png);
+    picture.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(writer.begin(2));
+    ASSERT_TRUE(writer.addEntry(QStringLiteral("x.frmMain.imgBig.bmp"), &zeros, huge));
+    ASSERT_TRUE(writer.addEntry(QStringLiteral("x.frmMain.imgLogo.png"), &picture, png.size()));
+    file.close();
+    ASSERT_LT(QFileInfo(path).size(), 2 * 1024 * 1024);
+
+    QString error;
+    EXPECT_FALSE(main.LoadGraphicsPack(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"x.frmMain.imgBig.bmp\" is %1 bytes, more than a "
+                                              "picture may be")
+                                   .arg(huge)))
+        << qPrintable(error);
     EXPECT_EQ(logo->picture().size(), QSize(4, 3));
 }
 

@@ -117,6 +117,55 @@ TEST(Startup, AnInterruptedFirstStartGetsTheRestOfItsTablesAtTheNextStart) {
     EXPECT_EQ(tablesOf(project.path("sqlite.db")), (QStringList{"contacts", "groups"}));
 }
 
+// Another program holds the database's lock: the start waits (the busy timeout), then offers
+// Retry and Cancel rather than run a session without its database or its tables. The "other
+// program" here is a second connection that lets go when the message appears.
+TEST(Startup, ALockedDatabaseOffersRetryAndCancel) {
+    struct Case {
+        const char* name;
+        const char* lock; // BEGIN EXCLUSIVE stops even reads; BEGIN IMMEDIATE only writes
+        MsgButton answer;
+        StartupResult result;
+        const char* what;
+    } cases[] = {
+        {"open, retry", "BEGIN EXCLUSIVE", MbRetry, StartupResult::Completed, "it cannot be opened"},
+        {"open, cancel", "BEGIN EXCLUSIVE", MbCancel, StartupResult::Failed, "it cannot be opened"},
+        {"tables, retry", "BEGIN IMMEDIATE", MbRetry, StartupResult::Completed,
+         "the tables cannot be created"},
+        {"tables, cancel", "BEGIN IMMEDIATE", MbCancel, StartupResult::Failed,
+         "the tables cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project project;
+        SqliteConnection other;
+        ASSERT_TRUE(other.open(project.path("sqlite.db"), false));
+        ASSERT_TRUE(other.execute(QStringLiteral("CREATE TABLE keep (x)")));
+        ASSERT_TRUE(other.execute(QString::fromLatin1(c.lock)));
+        int scriptRuns = 0, optionsShown = 0;
+        StartupHooks hooks = hooksLoadingForms(&scriptRuns);
+        hooks.chooseDatabase = [&](TfrmMainVelmo&) { return ++optionsShown < 0; };
+        ScopedScriptedDialogs dialogs;
+        dialogs->messageAnswers.enqueue(c.answer);
+        dialogs->onMessage = [&](const ScriptedDialogs::Record&) {
+            other.execute(QStringLiteral("COMMIT"));
+        };
+        TfrmMainVelmo main;
+        EXPECT_EQ(Init(main, hooks), c.result);
+        ASSERT_EQ(dialogs->records.size(), 1);
+        const ScriptedDialogs::Record& asked = dialogs->records[0];
+        EXPECT_EQ(asked.buttons, MbRetry | MbCancel);
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("Another program keeps the database locked: ") +
+                                        QLatin1String(c.what)))
+            << qPrintable(asked.text);
+        EXPECT_TRUE(asked.text.contains(project.path("sqlite.db"))) << qPrintable(asked.text);
+        EXPECT_EQ(optionsShown, 0);
+        if (c.result == StartupResult::Completed)
+            EXPECT_EQ(tablesOf(project.path("sqlite.db")),
+                      (QStringList{"contacts", "groups", "keep"}));
+    }
+}
+
 TEST(Startup, EnabledScriptRunsAndTheMainFormSaysStart) {
     Project project("ScriptEnabled=\"True\"");
     int scriptRuns = 0;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace orv;
 
 namespace {
@@ -265,6 +267,38 @@ TEST(FormLoader, ScaledFormsGrowAboveNinetySixPixelsPerInch) {
     EXPECT_EQ(r.forms[1]->size(), QSize(250, 125));
 }
 
+// Positions and sizes beyond what Qt's geometry arithmetic can add are brought into range with
+// a warning naming the place, for controls and forms, at any pixel density.
+TEST(FormLoader, AbsurdPositionsAndSizesAreClampedWithAWarning) {
+    const QByteArray xml =
+        "<main><frmMain Width=\"2147483647\" Height=\"-2147483648\" MaxWidth=\"99999999999\">"
+        "\n<TdbEdit Name=\"e\" Left=\"2147483647\" Top=\"-2147483648\" "
+        "Width=\"-2147483648\" Height=\"2147483647\"/></frmMain></main>";
+    for (const int ppi : {96, 192}) {
+        SCOPED_TRACE(ppi);
+        TAForm main;
+        const FormsLoadResult r = loadText(xml, main, nullptr, ppi);
+        EXPECT_FALSE(r.hasErrors());
+        auto* e = main.findChild<TdbEdit*>(QStringLiteral("e"));
+        ASSERT_NE(e, nullptr);
+        const int limit = (1 << 24) - 1;
+        EXPECT_LE(std::abs(e->x()), limit);
+        EXPECT_LE(std::abs(e->y()), limit);
+        EXPECT_LE(e->width(), limit);
+        EXPECT_LE(e->height(), limit);
+        EXPECT_LE(main.width(), limit);
+        int clamped = 0;
+        for (const LoadProblem& p : r.problems)
+            if (p.message.contains(QLatin1String("is outside the sizes a window can have"))) {
+                ++clamped;
+                EXPECT_GT(p.line, 0);
+            }
+        EXPECT_GE(clamped, 6) << "Left, Top, Width, Height of the edit and the form's sizes";
+        main.show();
+        main.resize(300, 200); // layout arithmetic runs with the clamped values
+    }
+}
+
 TEST(FormLoader, DirectiveIsHonouredOnlyWithTheScriptEnabled) {
     TAForm main;
     appState() = AppState{};
@@ -301,6 +335,30 @@ TEST(FormLoader, FailuresNameFileLineAndColumn) {
         EXPECT_GT(p.column, 0) << c.xml;
         EXPECT_TRUE(p.message.contains(QString::fromLatin1(c.text))) << p.toString().toStdString();
         EXPECT_TRUE(p.toString().startsWith(path + QStringLiteral(":%1:").arg(c.line)));
+    }
+}
+
+// Shapes that would stall the XML parser for minutes are refused at once with their place.
+TEST(FormLoader, StallingShapesAreRefusedWithTheirPlace) {
+    QByteArray attrs = "<main>\n<frmMain>\n  <TdbEdit Name=\"e\"";
+    for (int i = 0; i < 40000; ++i)
+        attrs += " a" + QByteArray::number(i) + "=\"1\"";
+    attrs += "/></frmMain></main>";
+    QByteArray deep = "<main>\n<frmMain>";
+    for (int i = 0; i < 4000; ++i)
+        deep += "<TdbPanel Name=\"p" + QByteArray::number(i) + "\">";
+    for (int i = 0; i < 4000; ++i)
+        deep += "</TdbPanel>";
+    deep += "</frmMain></main>";
+    for (const auto& [xml, line, text] :
+         {std::tuple{attrs, 3, "40001 attributes"}, std::tuple{deep, 2, "nested more than"}}) {
+        TAForm main;
+        const FormsLoadResult r = loadText(xml, main);
+        ASSERT_TRUE(r.hasErrors());
+        EXPECT_EQ(r.problems.first().line, line);
+        EXPECT_TRUE(r.problems.first().message.contains(QLatin1String(text)))
+            << r.problems.first().toString().toStdString();
+        EXPECT_EQ(main.findChild<TdbEdit*>(), nullptr);
     }
 }
 

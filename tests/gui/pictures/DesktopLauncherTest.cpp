@@ -5,11 +5,14 @@
 #include "PictureTestSupport.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace orv;
 using namespace orv::test;
@@ -53,6 +56,26 @@ TEST(DesktopLauncher, OpenedFilesFolderIsPrivate) {
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_EQ(openedFilesFolder(), folder); // one folder for the run
+}
+
+// The copies opened from the database do not outlive the program: a child process opens the
+// folder, writes a file there, tells its path and ends normally.
+TEST(DesktopLauncherDeathTest, OpenedFilesFolderGoesWhenTheProgramEnds) {
+    QTemporaryDir outside;
+    const QString note = outside.filePath(QStringLiteral("folder.txt"));
+    EXPECT_EXIT(
+        {
+            const QString folder = openedFilesFolder();
+            writeFile(folder + QStringLiteral("/stored.pdf"), "x");
+            writeFile(note, folder.toUtf8());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile f(note);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString folder = QString::fromUtf8(f.readAll());
+    ASSERT_TRUE(folder.contains(QLatin1String("orvanta-files-")));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 } // namespace

@@ -45,6 +45,16 @@ TEST(FilePack, DamagedPacksReportTheEntryAndKeepWhatWasRead) {
     EXPECT_TRUE(none.entries.isEmpty());
 }
 
+// A size that the bytes left in the pack cannot inflate to is refused before anything is
+// spent on it (a 41-byte file once reserved two gigabytes).
+TEST(FilePack, ASizeBeyondWhatTheRestCanInflateToIsRefused) {
+    QByteArray bomb = writePack({{QStringLiteral("a"), QByteArray("tiny")}});
+    qToLittleEndian<qint32>(2000000000, bomb.data() + 4 + 4 + 1);
+    const PackReadResult r = readPack(bomb);
+    EXPECT_TRUE(r.entries.isEmpty());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("2000000000 bytes"))) << qPrintable(r.error);
+}
+
 TEST(FilePack, PictureNamesNeedExactlyFourParts) {
     const auto ok = parsePackPictureName(QStringLiteral("\\x.frmMain.imgLogo.PNG"));
     ASSERT_TRUE(ok);

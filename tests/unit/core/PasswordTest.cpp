@@ -71,8 +71,13 @@ TEST(Password, FileKeepsThePasswordForItsOwnerOnly) {
     // An existing file left readable by others is replaced by an owner-only one.
     ASSERT_TRUE(
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    // So is an existing folder that others could look into.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
     ASSERT_TRUE(file.save(""));
     EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
     EXPECT_EQ(file.load(), QString("")) << "an empty password is saved as empty";
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
 
