@@ -1,5 +1,6 @@
 #include "reports/model/ReportReader.h"
 
+#include "core/XmlShape.h"
 #include "reports/model/ReportLists.h"
 
 #include <QFile>
@@ -198,6 +199,13 @@ ReadResult readReport(const QByteArray& data, const ReadOptions& options) {
     ReadResult result;
     result.report = std::make_unique<Report>();
     Reader reader(result, options);
+    // Before the XML reader, whose time grows with the square of an element's attributes: a
+    // template of that shape is damage, refused with its place.
+    const XmlShapeProblem shape = checkXmlShape(data, XmlShapeLimits{256, 500000, 2000});
+    if (!shape.ok()) {
+        reader.problem(shape.line, "the template holds " + shape.message, true);
+        return result;
+    }
     QString text;
     if (isValidUtf8(data)) {
         text = QString::fromUtf8(data);
