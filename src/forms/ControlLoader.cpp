@@ -359,8 +359,12 @@ void ControlLoader::finishTabOrder() {
         }
     };
     walk(&form_);
+    // Controls join the window's chain in the order they are made, which is usually already the
+    // tab order; each setTabOrder walks the chain, so calls that would change nothing are left
+    // out (a form of many thousands of controls took minutes otherwise).
     for (int i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+        if (chain[i - 1]->nextInFocusChain() != chain[i])
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace

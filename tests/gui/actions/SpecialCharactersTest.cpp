@@ -47,10 +47,11 @@ TEST_P(SpecialCharacters, AreStoredExactlyAndFound) {
     if (p.skipped)
         GTEST_SKIP() << p.error.toStdString();
     ASSERT_TRUE(p.ok()) << p.error.toStdString();
-    if (*GetParam().sqlMode)
+    if (*GetParam().sqlMode) {
         ASSERT_TRUE(p.db().execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',%1')")
                                        .arg(QLatin1String(GetParam().sqlMode))))
             << p.db().lastError().toStdString();
+    }
     ScopedScriptedDialogs dialogs;
     auto* body = p.control<TdbEdit>("frmMain", "edBody");
     const QStringList texts = {QStringLiteral("C:\\data\\new"), QStringLiteral("say \"hi\" \\'"),
@@ -80,7 +81,9 @@ TEST_P(SpecialCharacters, AreStoredExactlyAndFound) {
         rows.sort();
         return rows;
     };
-    EXPECT_EQ(found(QStringLiteral("\\"), QString()), QStringList(texts).sorted());
+    QStringList all = texts;
+    all.sort();
+    EXPECT_EQ(found(QStringLiteral("\\"), QString()), all);
     EXPECT_EQ(found(QStringLiteral("a\\n"), QString()), QStringList{texts[0]});
     EXPECT_EQ(found(QStringLiteral("\\\\"), QString()), QStringList{texts[2]});
     EXPECT_EQ(found(QStringLiteral("\"hi\" \\'"), QString()), QStringList{texts[1]});
