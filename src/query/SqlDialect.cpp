@@ -15,7 +15,7 @@ SqlDialect SqlDialect::sqlite() {
 }
 
 SqlDialect SqlDialect::mysql() {
-    return SqlDialect{true, QStringLiteral("`"), true};
+    return SqlDialect{true, QStringLiteral("`"), BackslashEscapes(true)};
 }
 
 SqlDialect SqlDialect::current() {

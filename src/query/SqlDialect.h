@@ -15,6 +15,8 @@ struct SqlDialect {
     bool backslashEscapes = false;
 
     static SqlDialect sqlite();
+    // MySQL with the escaping mode of this run's MySQL session (backslash escapes until a
+    // session says otherwise).
     static SqlDialect mysql();
     // The engine of this run: appState().IsMySQL and appState().SqlQuote, and the MySQL
     // session's current escaping mode.

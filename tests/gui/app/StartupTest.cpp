@@ -160,9 +160,10 @@ TEST(Startup, ALockedDatabaseOffersRetryAndCancel) {
             << qPrintable(asked.text);
         EXPECT_TRUE(asked.text.contains(project.path("sqlite.db"))) << qPrintable(asked.text);
         EXPECT_EQ(optionsShown, 0);
-        if (c.result == StartupResult::Completed)
+        if (c.result == StartupResult::Completed) {
             EXPECT_EQ(tablesOf(project.path("sqlite.db")),
                       (QStringList{"contacts", "groups", "keep"}));
+        }
     }
 }
 

@@ -37,8 +37,10 @@ TEST_F(SearchConditions, EditByOperatorAndColumnType) {
         {"number", "<>", "O'Brien", 0, false, false, R"("orders"."number" <> 'O''Brien')", nullptr},
         {"number", "%s%", "x'", 0, false, false, R"("orders"."number" LIKE '%x''%')", nullptr},
         {"number", "s%", "ab", 0, false, false, R"("orders"."number" LIKE 'ab%')", nullptr},
-        {"number", "=", R"(C:\x "q")", 0, false, true, R"(`orders`.`number` LIKE 'C:\\x \"q\"')",
-         nullptr},
+        // On MySQL a backslash escapes in the literal and again in the LIKE pattern.
+        {"number", "=", R"(C:\x "q")", 0, false, true,
+         R"(`orders`.`number` LIKE 'C:\\\\x \"q\"')", nullptr},
+        {"number", "<>", R"(C:\x)", 0, false, true, R"(`orders`.`number` <> 'C:\\x')", nullptr},
         // A comparison on a text column needs a number, which is then compared as one.
         {"number", ">", "5", 0, false, false, R"("orders"."number">5)", nullptr},
         {"number", ">=", "1' OR '1'='1", 0, false, false, "", "1' OR '1'='1"},
