@@ -300,9 +300,19 @@ QRectF DesignCanvas::draggedRect(const ReportObject& o) const {
     QRectF r = pageRect(o);
     const bool selected =
         std::find(doc_.selection().begin(), doc_.selection().end(), &o) != doc_.selection().end();
-    if (!selected || !isView(&o))
+    if (!selected)
         return r;
     const QPointF d = dragAt_ - pressAt_;
+    if (o.kind == ObjectKind::Band) {
+        // Bands move up and down (which changes their order) and change height.
+        if (drag_ == Drag::Move)
+            r.moveTop(snapped(r.top() + d.y()));
+        else if (drag_ == Drag::Resize && handle_ == 6)
+            r.setBottom(std::max(r.top(), snapped(r.bottom() + d.y())));
+        return r;
+    }
+    if (!isView(&o))
+        return r;
     if (drag_ == Drag::Move) {
         const QPointF moved = r.topLeft() + d;
         r.moveTopLeft(QPointF(snapped(moved.x()), snapped(moved.y())));
@@ -330,6 +340,15 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e) {
         return;
     }
     ReportPage& page = doc_.page();
+    // A band's bottom edge changes its height.
+    for (Band* b : bandsOf(page))
+        if (std::abs((b->top + b->height - pressAt_.y()) * scale()) <= 3 &&
+            pressAt_.x() >= b->left && pressAt_.x() <= b->left + b->width) {
+            doc_.select({b});
+            drag_ = Drag::Resize;
+            handle_ = 6;
+            return;
+        }
     ReportObject* hit = objectAt(page, pressAt_);
     // A band's caption strip selects the band.
     if (!hit)
@@ -353,8 +372,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (hit && !QRectF(hit->left, hit->top, hit->width, hit->height).contains(pressAt_)) {
-        doc_.select({hit}); // the caption
-        drag_ = Drag::None;
+        doc_.select({hit}); // the caption: dragging it moves the band
+        drag_ = Drag::Move;
         return;
     }
     // Empty band area or paper: a rubber band (a plain click selects the band or the page).
@@ -366,7 +385,12 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e) {
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
     if (drag_ == Drag::None) {
-        const int h = handleAt(e->position());
+        int h = handleAt(e->position());
+        const QPointF at = toReport(e->position());
+        for (Band* b : bandsOf(doc_.page()))
+            if (std::abs((b->top + b->height - at.y()) * scale()) <= 3 && at.x() >= b->left &&
+                at.x() <= b->left + b->width)
+                h = 6;
         setCursor(h == 1 || h == 5   ? Qt::SizeFDiagCursor
                   : h == 3 || h == 7 ? Qt::SizeBDiagCursor
                   : h == 2 || h == 6 ? Qt::SizeVerCursor
@@ -406,12 +430,17 @@ void DesignCanvas::finishDrag(QPointF screen) {
     // Work out the new rectangles while the drag is still in effect.
     std::vector<std::pair<ReportObject*, QRectF>> moves;
     for (ReportObject* o : doc_.selection())
-        if (isView(o))
+        if (isView(o) || o->kind == ObjectKind::Band)
             moves.emplace_back(o, draggedRect(*o).normalized());
     drag_ = Drag::None;
     ReportPage& page = doc_.page();
     doc_.edit(drag == Drag::Move ? tr("Move") : tr("Resize"), [&](Report&) {
         for (auto& [o, r] : moves) {
+            if (o->kind == ObjectKind::Band) {
+                o->top = r.top();
+                o->height = r.height();
+                continue;
+            }
             // A view dropped over another band moves into that band.
             Band* target = drag == Drag::Move ? bandAt(page, r.center()) : nullptr;
             if (target && o->parent && target != o->parent && o->parent->kind == ObjectKind::Band) {

@@ -2,8 +2,9 @@
 // centimetres, the grid, the bands stacked as in the template with a caption naming each
 // band and its kind, and the objects drawn where they print. Objects are selected by click
 // (Shift adds) and by dragging a rubber band, moved and resized with the mouse (snapped to
-// the grid) and with the arrow keys (Shift resizes, Ctrl moves by one pixel). Fields dragged
-// from the data tree become memos on the band they are dropped on.
+// the grid) and with the arrow keys (Shift resizes, Ctrl moves by one pixel). A band moves by
+// its caption (which changes its place in the order) and takes a new height at its bottom
+// edge. Fields dragged from the data tree become memos on the band they are dropped on.
 #pragma once
 
 #include "reports/designer/DesignerDocument.h"

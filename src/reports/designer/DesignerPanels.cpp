@@ -97,6 +97,7 @@ PropertyInspector::PropertyInspector(DesignerDocument& doc, QWidget* parent)
     setHorizontalHeaderLabels({tr("Property"), tr("Value")});
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&doc_, &DesignerDocument::selectionChanged, this, &PropertyInspector::rebuild);
@@ -113,9 +114,15 @@ PropertyInspector::PropertyInspector(DesignerDocument& doc, QWidget* parent)
     rebuild();
 }
 
+std::vector<ReportObject*> PropertyInspector::edited() const {
+    if (doc_.selection().empty())
+        return {&doc_.page()};
+    return doc_.selection();
+}
+
 void PropertyInspector::rebuild() {
     filling_ = true;
-    const std::vector<ReportObject*>& sel = doc_.selection();
+    const std::vector<ReportObject*> sel = edited();
     const QStringList names = commonProperties(sel);
     setRowCount(int(names.size()));
     const ValueContext& cx = doc_.report().fileFormat;
@@ -134,7 +141,7 @@ void PropertyInspector::rebuild() {
 }
 
 bool PropertyInspector::setValue(const QString& attr, const QString& text) {
-    std::vector<ReportObject*> sel = doc_.selection();
+    std::vector<ReportObject*> sel = edited();
     if (sel.empty())
         return false;
     const ValueContext cx = doc_.report().fileFormat;

@@ -30,8 +30,8 @@ class PropertyInspector : public QTableWidget {
     Q_OBJECT
 public:
     PropertyInspector(DesignerDocument& doc, QWidget* parent = nullptr);
-    // Rows for the properties all selected objects share; a value they do not share shows
-    // empty.
+    // Rows for the properties all selected objects share (the page's when nothing is
+    // selected); a value they do not share shows empty.
     void rebuild();
     // Sets `attr` on every selected object as one undoable step. False (and a message through
     // the dialog service) when the value is not valid.
@@ -40,6 +40,8 @@ public:
     QString shownValue(const QString& attr) const;
 
 private:
+    // The selected objects, or the shown page when nothing is selected.
+    std::vector<ReportObject*> edited() const;
     DesignerDocument& doc_;
     bool filling_ = false;
 };

@@ -173,6 +173,27 @@ void DesignerWindow::buildMenus() {
         doc_->select(all);
     });
 
+    QMenu* arrange = menus->addMenu(tr("&Align"));
+    const struct {
+        const char* text;
+        Arrange how;
+    } arrangements[] = {{"Align &left edges", Arrange::Lefts},
+                        {"Align &right edges", Arrange::Rights},
+                        {"Align &tops", Arrange::Tops},
+                        {"Align &bottoms", Arrange::Bottoms},
+                        {"Align &horizontal centres", Arrange::HorizontalCentres},
+                        {"Align &vertical centres", Arrange::VerticalCentres},
+                        {"Same &width", Arrange::SameWidth},
+                        {"Same h&eight", Arrange::SameHeight},
+                        {"Space evenly &across", Arrange::SpaceAcross},
+                        {"Space evenly &down", Arrange::SpaceDown}};
+    for (const auto& a : arrangements) {
+        if (a.how == Arrange::SameWidth || a.how == Arrange::SpaceAcross)
+            arrange->addSeparator();
+        connect(arrange->addAction(tr(a.text)), &QAction::triggered, this,
+                [this, how = a.how] { arrangeSelection(how); });
+    }
+
     QMenu* insert = menus->addMenu(tr("&Insert"));
     QMenu* bands = insert->addMenu(tr("&Band"));
     for (BandKind kind : allBandKinds())
@@ -283,6 +304,11 @@ ReportObject* DesignerWindow::insertObject(const QString& className) {
     if (object)
         doc_->select({object});
     return object;
+}
+
+bool DesignerWindow::arrangeSelection(Arrange how) {
+    const std::vector<ReportObject*> sel = doc_->selection();
+    return doc_->edit(tr("Align"), [&](Report&) { return arrangeViews(sel, how); });
 }
 
 void DesignerWindow::copySelection() {

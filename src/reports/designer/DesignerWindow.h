@@ -5,6 +5,7 @@
 #pragma once
 
 #include "reports/designer/DesignerDocument.h"
+#include "reports/designer/ModelEdit.h"
 
 #include <QDialog>
 
@@ -50,6 +51,9 @@ public:
     // object, else the page's first data band, else its first band) and selects it; nullptr
     // and a message when the page has no band.
     ReportObject* insertObject(const QString& className);
+    // Aligns, sizes or spaces the selected views as a group (one undoable step); false when
+    // nothing moved.
+    bool arrangeSelection(Arrange how);
     void copySelection();
     void cutSelection();
     void paste();

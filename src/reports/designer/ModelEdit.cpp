@@ -313,6 +313,87 @@ bool setProperty(const std::vector<ReportObject*>& objects, const QString& attr,
     return true;
 }
 
+bool arrangeViews(const std::vector<ReportObject*>& objects, Arrange how) {
+    std::vector<ReportObject*> views;
+    for (ReportObject* o : objects)
+        if (o->parent && o->parent->kind == ObjectKind::Band)
+            views.push_back(o);
+    const bool spacing = how == Arrange::SpaceAcross || how == Arrange::SpaceDown;
+    if (views.size() < (spacing ? 3u : 2u))
+        return false;
+    // Work in page coordinates (the views may sit on different bands), then back.
+    std::vector<QRectF> rects;
+    for (ReportObject* v : views)
+        rects.push_back(pageRect(*v));
+    const QRectF ref = rects.front();
+    if (spacing) {
+        const bool across = how == Arrange::SpaceAcross;
+        std::vector<size_t> order(views.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return across ? rects[a].left() < rects[b].left() : rects[a].top() < rects[b].top();
+        });
+        double total = 0;
+        for (const QRectF& r : rects)
+            total += across ? r.width() : r.height();
+        const QRectF& first = rects[order.front()];
+        const QRectF& last = rects[order.back()];
+        const double span = across ? last.right() - first.left() : last.bottom() - first.top();
+        const double gap = (span - total) / double(views.size() - 1);
+        double at = across ? first.left() : first.top();
+        for (size_t i : order) {
+            if (across)
+                rects[i].moveLeft(at);
+            else
+                rects[i].moveTop(at);
+            at += (across ? rects[i].width() : rects[i].height()) + gap;
+        }
+    } else {
+        for (QRectF& r : rects) {
+            switch (how) {
+            case Arrange::Lefts:
+                r.moveLeft(ref.left());
+                break;
+            case Arrange::Rights:
+                r.moveRight(ref.right());
+                break;
+            case Arrange::Tops:
+                r.moveTop(ref.top());
+                break;
+            case Arrange::Bottoms:
+                r.moveBottom(ref.bottom());
+                break;
+            case Arrange::HorizontalCentres:
+                r.moveCenter(QPointF(ref.center().x(), r.center().y()));
+                break;
+            case Arrange::VerticalCentres:
+                r.moveCenter(QPointF(r.center().x(), ref.center().y()));
+                break;
+            case Arrange::SameWidth:
+                r.setWidth(ref.width());
+                break;
+            case Arrange::SameHeight:
+                r.setHeight(ref.height());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    bool moved = false;
+    for (size_t i = 0; i < views.size(); ++i) {
+        ReportObject* v = views[i];
+        const QRectF r = rects[i].translated(-v->parent->left, -v->parent->top);
+        moved = moved || r != QRectF(v->left, v->top, v->width, v->height);
+        v->left = r.left();
+        v->top = r.top();
+        v->width = r.width();
+        v->height = r.height();
+    }
+    return moved;
+}
+
 void removeObject(ReportObject& object) {
     ReportObject* parent = object.parent;
     if (!parent || object.kind == ObjectKind::Report)

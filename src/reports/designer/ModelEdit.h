@@ -76,6 +76,24 @@ std::optional<QString> sharedValue(const std::vector<ReportObject*>& objects, co
 bool setProperty(const std::vector<ReportObject*>& objects, const QString& attr,
                  const QString& text, const ValueContext& cx, QString* error = nullptr);
 
+// Aligning and spacing views as a group. The first view is the reference for aligning and
+// sizes; spacing keeps the outermost views and spreads the others evenly between them.
+enum class Arrange {
+    Lefts,
+    Rights,
+    Tops,
+    Bottoms,
+    HorizontalCentres,
+    VerticalCentres,
+    SameWidth,
+    SameHeight,
+    SpaceAcross,
+    SpaceDown
+};
+// Arranges the views among `objects` (bands and pages are left out). False when there are too
+// few views (two, or three for spacing) or nothing moved.
+bool arrangeViews(const std::vector<ReportObject*>& objects, Arrange how);
+
 // Removes `object` from its parent (views and bands; pages and the report stay).
 void removeObject(ReportObject& object);
 

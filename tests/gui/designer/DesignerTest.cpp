@@ -246,6 +246,24 @@ TEST(ReportDesigner, MouseSelectionDragClipboardAndDelete) {
     const double step = canvas->gridStep();
     EXPECT_NEAR(memo->left, std::round((startLeft + 10.4) / step) * step, 0.5);
 
+    // A band dragged by its caption moves (and with it its order); its bottom edge sizes it.
+    const double bandTop = band->top, bandHeight = band->height;
+    const QPointF caption(band->left + 100, band->top - 5);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, screen(caption));
+    QTest::mouseMove(canvas, screen(caption + QPointF(0, 37.8)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, screen(caption + QPointF(0, 37.8)));
+    band = static_cast<Band*>(w.document().report().find("MasterData1"));
+    EXPECT_NEAR(band->top, std::round((bandTop + 37.8) / step) * step, 1e-6);
+    const QPointF edge(band->left + 300, band->top + band->height);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, screen(edge));
+    QTest::mouseMove(canvas, screen(edge + QPointF(0, 20)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, screen(edge + QPointF(0, 20)));
+    band = static_cast<Band*>(w.document().report().find("MasterData1"));
+    EXPECT_NEAR(band->height, std::round((band->top + bandHeight + 20) / step) * step - band->top,
+                1e-6);
+    memo = memoNamed(w, "Memo1");
+    EXPECT_NEAR(memo->left, std::round((startLeft + 10.4) / step) * step, 0.5); // moved along
+
     // Copy and paste: a copy with a new name, every attribute kept.
     memo->extra.append(Attr("UnknownToUs", "kept"));
     w.document().select({memo});
@@ -354,6 +372,37 @@ TEST(ReportDesigner, InsertsEveryBandAndObject) {
     EXPECT_TRUE(r.ok) << r.error.toStdString();
 }
 
+// Aligning and spacing a group: the first selected view is the reference.
+TEST(ReportDesigner, AlignsAndSpacesAGroup) {
+    DesignerWindow w(newReport(), QString(), setupWithFields());
+    Band* band = w.insertBand(BandKind::MasterData);
+    band->height = 100;
+    std::vector<ReportObject*> memos;
+    for (double x : {10.0, 50.0, 200.0}) {
+        w.document().select({band});
+        ReportObject* m = w.insertObject("TfrxMemoView");
+        m->left = x;
+        m->top = x / 10;
+        m->width = 20 + x / 10;
+        memos.push_back(m);
+    }
+    w.document().select(memos);
+    ASSERT_TRUE(w.arrangeSelection(Arrange::Tops));
+    for (ReportObject* m : memos)
+        EXPECT_DOUBLE_EQ(m->top, 1.0);
+    EXPECT_FALSE(w.arrangeSelection(Arrange::Tops)); // nothing moves: no step
+    ASSERT_TRUE(w.arrangeSelection(Arrange::SpaceAcross));
+    // Widths 21, 25, 40 between 10 and 240: gaps of (230 - 86) / 2 = 72.
+    EXPECT_DOUBLE_EQ(memos[1]->left, 10 + 21 + 72);
+    EXPECT_DOUBLE_EQ(memos[2]->left, 200);
+    ASSERT_TRUE(w.arrangeSelection(Arrange::SameWidth));
+    EXPECT_DOUBLE_EQ(memos[2]->width, 21);
+    ASSERT_TRUE(w.arrangeSelection(Arrange::Rights));
+    EXPECT_DOUBLE_EQ(memos[1]->left, 10);
+    w.document().select({memos[0]});
+    EXPECT_FALSE(w.arrangeSelection(Arrange::Lefts)); // one view: nothing to align with
+}
+
 // The script editor highlights and checks: an error is listed with its line and the cursor
 // goes there; the memo editor inserts data-tree entries at the cursor.
 TEST(ReportDesigner, ScriptCheckAndMemoEditor) {
@@ -421,6 +470,26 @@ TEST(ReportDesigner, EntryOpensModallyOnTheCurrentReport) {
     });
     openReportDesigner(static_cast<QWidget*>(nullptr));
     EXPECT_TRUE(second.contains("menu.fr3"));
+
+    // Report buttons: an empty dbReportFile starts a new report, rpoDesigner opens the
+    // loaded template.
+    std::vector<std::pair<bool, QString>> opened;
+    reportOutputUi().designer = [&](const Report* report, const QString& path,
+                                    const QString& folder, QWidget*) {
+        opened.emplace_back(report != nullptr, path);
+        EXPECT_TRUE(folder.endsWith("Report"));
+        if (report) {
+            EXPECT_NE(const_cast<Report*>(report)->find("MasterData1"), nullptr);
+        }
+    };
+    ReportRequest request;
+    ASSERT_TRUE(runReportRequest(request));
+    request.templatePath = dir.filePath("menu.fr3");
+    request.target = vcl::TReportOpenIn::rpoDesigner;
+    ASSERT_TRUE(runReportRequest(request));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], std::make_pair(false, QString()));
+    EXPECT_EQ(opened[1], std::make_pair(true, dir.filePath("menu.fr3")));
     reportOutputUi() = saved;
     reportSession() = ReportSession();
 }
@@ -433,6 +502,8 @@ TEST(ReportDesigner, ScreenshotOfACorpusInvoice) {
     DesignerWindow w(std::move(r.report), "acbr_danfe.fr3", setupWithFields());
     w.resize(1400, 1000);
     w.show();
+    // A memo selected, as a user sees it while working: handles and its properties.
+    w.document().select({w.document().report().find("Memo1")});
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     QDir().mkpath(ORV_SCREENSHOT_DIR);
