@@ -2,6 +2,7 @@
 
 #include "reports/designer/DesignCanvas.h"
 #include "reports/designer/ModelEdit.h"
+#include "reports/designer/PropertyEditors.h"
 
 #include "core/Dialogs.h"
 
@@ -100,6 +101,9 @@ PropertyInspector::PropertyInspector(DesignerDocument& doc, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegateForColumn(1, new PropertyDelegate(this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(&doc_, &DesignerDocument::selectionChanged, this, &PropertyInspector::rebuild);
     connect(&doc_, &DesignerDocument::changed, this, &PropertyInspector::rebuild);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -134,6 +138,14 @@ void PropertyInspector::rebuild() {
         auto* value = new QTableWidgetItem(v.value_or(QString()));
         if (!v)
             value->setToolTip(tr("The selected objects differ"));
+        if (v && isColourAttribute(names[row])) {
+            // A swatch beside the number; none for clNone (transparent).
+            const QColor c = toQColor(v->toInt());
+            if (c.isValid())
+                value->setData(Qt::DecorationRole, c);
+            else
+                value->setToolTip(tr("None (transparent)"));
+        }
         setItem(row, 1, value);
     }
     resizeColumnToContents(0);

@@ -13,6 +13,7 @@
 #include "reports/run/ReportSession.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -176,12 +177,12 @@ TEST(ReportDesigner, InspectorEditsSeveralObjectsAtOnce) {
     EXPECT_EQ(inspector->shownValue("Height"), inspector->shownValue("Height"));
     EXPECT_TRUE(inspector->shownValue("Name").isEmpty()); // they differ
 
-    const int steps = w.document().undoStack().count();
+    const int steps = w.document().undoStack().index();
     ASSERT_TRUE(inspector->setValue("Font.Style", "1"));
     ASSERT_TRUE(inspector->setValue("HAlign", "haCenter"));
     ASSERT_TRUE(inspector->setValue("Frame.Typ", "15"));
     ASSERT_TRUE(inspector->setValue("Text", "[Report.\"Name\"]"));
-    EXPECT_EQ(w.document().undoStack().count(), steps + 4);
+    EXPECT_EQ(w.document().undoStack().index(), steps + 4);
     for (const char* n : {"Memo1", "Memo2"}) {
         auto* m = memoNamed(w, n);
         EXPECT_EQ(m->font.style, 1);
@@ -190,11 +191,31 @@ TEST(ReportDesigner, InspectorEditsSeveralObjectsAtOnce) {
     }
     EXPECT_EQ(inspector->shownValue("HAlign"), "haCenter");
 
+    // Edited in the table: the enumeration is offered as a list; the change reaches both.
+    int row = 0;
+    while (row < inspector->rowCount() && inspector->item(row, 0)->text() != "VAlign")
+        ++row;
+    ASSERT_LT(row, inspector->rowCount());
+    const QModelIndex cell = inspector->model()->index(row, 1);
+    QWidget* editor = inspector->itemDelegateForColumn(1)->createEditor(inspector->viewport(), {},
+                                                                        cell);
+    auto* box = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 3);
+    box->setCurrentText("vaCenter");
+    inspector->itemDelegateForColumn(1)->setModelData(box, inspector->model(), cell);
+    delete editor;
+    QApplication::processEvents();
+    EXPECT_EQ(memoNamed(w, "Memo1")->vAlign, 2);
+    EXPECT_EQ(memoNamed(w, "Memo2")->vAlign, 2);
+    action(w, "actUndo")->trigger();
+    EXPECT_EQ(memoNamed(w, "Memo2")->vAlign, 0);
+
     // Not a value of the enumeration: a warning, nothing changed, no step.
     EXPECT_FALSE(inspector->setValue("HAlign", "sideways"));
     EXPECT_EQ(dialogs->records.last().icon, MsgIcon::Warning);
     EXPECT_EQ(memoNamed(w, "Memo1")->hAlign, 2);
-    EXPECT_EQ(w.document().undoStack().count(), steps + 4);
+    EXPECT_EQ(w.document().undoStack().index(), steps + 4);
     // One name for two objects is refused.
     EXPECT_FALSE(inspector->setValue("Name", "Same"));
 
