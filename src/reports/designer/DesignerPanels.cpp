@@ -188,7 +188,7 @@ DataTree::DataTree(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void DataTree::fill(const QString& dataSet, const QStringList& fields,
-                    const QList<ReportVariable>& variables) {
+                    const QList<ReportVariable>& variables, const QString& dataBand) {
     clear();
     const auto leaf = [](QTreeWidgetItem* parent, const QString& text, const QString& expr) {
         auto* item = new QTreeWidgetItem(parent, {text});
@@ -216,14 +216,13 @@ void DataTree::fill(const QString& dataSet, const QStringList& fields,
         leaf(system, QString::fromLatin1(name), QStringLiteral("[%1]").arg(QLatin1String(name)));
     auto* functions = new QTreeWidgetItem(this, {tr("Functions")});
     const QString first = fields.isEmpty() ? QStringLiteral("Field") : fields.first();
-    for (const char* fn : {"SUM", "COUNT", "AVG", "MIN", "MAX"}) {
+    for (const char* fn : {"SUM", "AVG", "MIN", "MAX"}) {
         const QString f = QString::fromLatin1(fn);
-        const QString expr =
-            f == QLatin1String("COUNT")
-                ? QStringLiteral("[COUNT(MasterData1)]")
-                : QStringLiteral("[%1(<%2.\"%3\">,MasterData1)]").arg(f, dataSet, first);
-        leaf(functions, f, expr);
+        const QString band = dataBand.isEmpty() ? QString() : u',' + dataBand;
+        leaf(functions, f, QStringLiteral("[%1(<%2.\"%3\">%4)]").arg(f, dataSet, first, band));
     }
+    if (!dataBand.isEmpty())
+        leaf(functions, QStringLiteral("COUNT"), QStringLiteral("[COUNT(%1)]").arg(dataBand));
     leaf(functions, QStringLiteral("FormatFloat"),
          QStringLiteral("[FormatFloat('#,##0.00', <%1.\"%2\">)]").arg(dataSet, first));
     leaf(functions, QStringLiteral("FormatDateTime"),

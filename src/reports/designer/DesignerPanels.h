@@ -54,9 +54,11 @@ class DataTree : public QTreeWidget {
 public:
     DataTree(QWidget* parent = nullptr);
     // Fills the tree: `fields` of the data set `dataSet`, the report's variables (categories as
-    // folders), the system variables and the aggregate functions.
+    // folders), the system variables and the aggregate functions (over `dataBand`, the data
+    // band they count; without one they take the band of the memo they are in, and COUNT,
+    // which needs one, is left out).
     void fill(const QString& dataSet, const QStringList& fields,
-              const QList<ReportVariable>& variables);
+              const QList<ReportVariable>& variables, const QString& dataBand = QString());
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
@@ -76,6 +77,9 @@ DesignerWindow::DesignerWindow(std::unique_ptr<Report> report, const QString& pa
     auto* tools = new QToolBar(this);
     layout->addWidget(tools);
     layout->addWidget(split, 1);
+    status_ = new QLabel(this);
+    status_->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(status_);
 
     zoomBox_ = new QComboBox(tools);
     zoomBox_->setEditable(false);
@@ -105,7 +109,7 @@ DesignerWindow::DesignerWindow(std::unique_ptr<Report> report, const QString& pa
     tools->addSeparator();
     tools->addWidget(zoomBox_);
 
-    data_->fill(setup_.dataSet, setup_.fields, doc_->report().variables);
+    refillDataTree();
     connect(pageTabs_, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0)
             doc_->setPageIndex(i);
@@ -113,13 +117,18 @@ DesignerWindow::DesignerWindow(std::unique_ptr<Report> report, const QString& pa
     connect(doc_.get(), &DesignerDocument::changed, this, [this] {
         updateTitle();
         rebuildPageTabs();
+        if (firstDataBand() != dataTreeBand_)
+            refillDataTree(); // the aggregates count over another band now
     });
     connect(canvas_, &DesignCanvas::objectActivated, this, [this](ReportObject* o) {
         if (o->kind == ObjectKind::Memo)
             editMemo(static_cast<MemoView&>(*o));
     });
+    connect(doc_.get(), &DesignerDocument::selectionChanged, this, &DesignerWindow::updateStatus);
+    connect(doc_.get(), &DesignerDocument::changed, this, &DesignerWindow::updateStatus);
     rebuildPageTabs();
     updateTitle();
+    updateStatus();
     canvas_->setFocus();
 }
 
@@ -230,6 +239,34 @@ void DesignerWindow::buildMenus() {
                         [this](bool on) { canvas_->setSnapToGrid(on); });
     snap->setCheckable(true);
     snap->setChecked(true);
+}
+
+void DesignerWindow::updateStatus() {
+    const auto& sel = doc_->selection();
+    const auto cm = [](double px) { return QString::number(px * 2.54 / 96.0, 'f', 2); };
+    if (sel.size() == 1 && sel.front()->kind != ObjectKind::Report &&
+        sel.front()->kind != ObjectKind::ReportPage) {
+        const ReportObject& o = *sel.front();
+        status_->setText(tr("%1: left %2 cm, top %3 cm, width %4 cm, height %5 cm")
+                             .arg(o.name, cm(o.left), cm(o.top), cm(o.width), cm(o.height)));
+    } else if (sel.size() > 1) {
+        status_->setText(tr("%1 objects selected").arg(sel.size()));
+    } else {
+        status_->setText(tr("Page %1 of %2").arg(doc_->pageIndex() + 1).arg(doc_->pages().size()));
+    }
+}
+
+QString DesignerWindow::firstDataBand() const {
+    for (ReportPage* page : doc_->pages())
+        for (Band* b : bandsOf(*page))
+            if (b->isDataBand())
+                return b->name;
+    return QString();
+}
+
+void DesignerWindow::refillDataTree() {
+    dataTreeBand_ = firstDataBand();
+    data_->fill(setup_.dataSet, setup_.fields, doc_->report().variables, dataTreeBand_);
 }
 
 void DesignerWindow::updateTitle() {
@@ -437,7 +474,7 @@ bool DesignerWindow::openReport() {
         return false;
     }
     doc_->reset(std::move(read.report), *path);
-    data_->fill(setup_.dataSet, setup_.fields, doc_->report().variables);
+    refillDataTree();
     return true;
 }
 
@@ -499,7 +536,8 @@ void DesignerWindow::editScript() {
 }
 
 void DesignerWindow::editMemo(MemoView& memo) {
-    MemoEditor editor(memo.text, setup_.dataSet, setup_.fields, doc_->report().variables, this);
+    MemoEditor editor(memo.text, setup_.dataSet, setup_.fields, doc_->report().variables,
+                      firstDataBand(), this);
     if (editor.exec() != QDialog::Accepted)
         return;
     const QString text = editor.text();

@@ -14,6 +14,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QTabBar;
 
 namespace orv::reports::design {
@@ -83,6 +84,11 @@ private:
     void updateTitle();
     void rebuildPageTabs();
     Band* targetBand() const;
+    // The name of the report's first data band (aggregates count over it), or empty.
+    QString firstDataBand() const;
+    void refillDataTree();
+    // The status line: the selected object's place and size in centimetres.
+    void updateStatus();
 
     std::unique_ptr<DesignerDocument> doc_;
     DesignerSetup setup_;
@@ -92,7 +98,9 @@ private:
     DataTree* data_ = nullptr;
     QTabBar* pageTabs_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QLabel* status_ = nullptr;
     QString clipboard_;
+    QString dataTreeBand_; // the data band the data tree's aggregates name
 };
 
 } // namespace orv::reports::design

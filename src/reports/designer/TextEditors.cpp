@@ -117,7 +117,8 @@ QPlainTextEdit* codeEdit(const QString& text, QWidget* parent) {
 // ------------------------------------------------------------------------------ memo editor
 
 MemoEditor::MemoEditor(const QString& text, const QString& dataSet, const QStringList& fields,
-                       const QList<ReportVariable>& variables, QWidget* parent)
+                       const QList<ReportVariable>& variables, const QString& dataBand,
+                       QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("Memo"));
     resize(720, 420);
@@ -125,7 +126,7 @@ MemoEditor::MemoEditor(const QString& text, const QString& dataSet, const QStrin
     edit_ = codeEdit(text, split);
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     data_ = new DataTree(split);
-    data_->fill(dataSet, fields, variables);
+    data_->fill(dataSet, fields, variables, dataBand);
     data_->setToolTip(tr("Double-click an entry to insert it at the cursor"));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);

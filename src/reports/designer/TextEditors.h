@@ -28,7 +28,8 @@ class MemoEditor : public QDialog {
     Q_OBJECT
 public:
     MemoEditor(const QString& text, const QString& dataSet, const QStringList& fields,
-               const QList<ReportVariable>& variables, QWidget* parent = nullptr);
+               const QList<ReportVariable>& variables, const QString& dataBand = QString(),
+               QWidget* parent = nullptr);
     QString text() const;
     QPlainTextEdit* editor() const { return edit_; }
 

@@ -13,8 +13,8 @@
 #include "reports/run/ReportSession.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QListWidget>
@@ -197,8 +197,8 @@ TEST(ReportDesigner, InspectorEditsSeveralObjectsAtOnce) {
         ++row;
     ASSERT_LT(row, inspector->rowCount());
     const QModelIndex cell = inspector->model()->index(row, 1);
-    QWidget* editor = inspector->itemDelegateForColumn(1)->createEditor(inspector->viewport(), {},
-                                                                        cell);
+    QWidget* editor =
+        inspector->itemDelegateForColumn(1)->createEditor(inspector->viewport(), {}, cell);
     auto* box = qobject_cast<QComboBox*>(editor);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->count(), 3);
