@@ -527,6 +527,10 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down:
         dy = 1;
         break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        selectNext(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier));
+        return;
     case Qt::Key_Escape:
         if (drag_ != Drag::None) {
             drag_ = Drag::None; // the drag is dropped, nothing changes
@@ -542,6 +546,26 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     // One grid step, or one pixel with Ctrl (or without snapping).
     const double step = (e->modifiers() & Qt::ControlModifier) || !snap_ ? 1.0 : grid_;
     nudgeSelection(dx * step, dy * step, e->modifiers() & Qt::ShiftModifier);
+}
+
+bool DesignCanvas::focusNextPrevChild(bool) {
+    return false; // Tab walks through the objects of the page
+}
+
+void DesignCanvas::selectNext(bool backwards) {
+    std::vector<ReportObject*> all;
+    for (Band* b : bandsOf(doc_.page())) {
+        all.push_back(b);
+        for (auto& v : b->children)
+            all.push_back(v.get());
+    }
+    if (all.empty())
+        return;
+    const auto& sel = doc_.selection();
+    auto it = sel.empty() ? all.end() : std::find(all.begin(), all.end(), sel.back());
+    int i = it == all.end() ? (backwards ? 0 : -1) : int(it - all.begin());
+    i = (i + (backwards ? -1 : 1) + int(all.size())) % int(all.size());
+    doc_.select({all[size_t(i)]});
 }
 
 // ------------------------------------------------------------------------------ drops

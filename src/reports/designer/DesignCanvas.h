@@ -2,7 +2,8 @@
 // centimetres, the grid, the bands stacked as in the template with a caption naming each
 // band and its kind, and the objects drawn where they print. Objects are selected by click
 // (Shift adds) and by dragging a rubber band, moved and resized with the mouse (snapped to
-// the grid) and with the arrow keys (Shift resizes, Ctrl moves by one pixel). A band moves by
+// the grid) and with the arrow keys (Shift resizes, Ctrl moves by one pixel); Tab steps
+// through the bands and objects. A band moves by
 // its caption (which changes its place in the order) and takes a new height at its bottom
 // edge. Fields dragged from the data tree become memos on the band they are dropped on.
 #pragma once
@@ -55,6 +56,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dragMoveEvent(QDragMoveEvent*) override;
     void dropEvent(QDropEvent*) override;
@@ -70,6 +72,8 @@ private:
     int handleAt(QPointF screen) const;
     QRectF draggedRect(const ReportObject& o) const;
     void finishDrag(QPointF screen);
+    // Selects the band or view after (before) the last selected one, in band order.
+    void selectNext(bool backwards);
 
     void paintRulers(QPainter& p) const;
     void paintGrid(QPainter& p, const QRectF& area) const;

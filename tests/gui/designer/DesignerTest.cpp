@@ -126,6 +126,15 @@ TEST(ReportDesigner, BandFieldsKeyboardUndoSaveAndPrint) {
     QTest::keyClick(canvas, Qt::Key_Left, Qt::ControlModifier); // one pixel
     EXPECT_NEAR(memoNamed(w, "Memo2")->left, left + 2 * step - 1, 1e-6);
 
+    // Tab steps through the band and its objects; the pixel move stays on Memo2.
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    EXPECT_EQ(w.document().selection().front()->name, "MasterData1"); // wrapped around
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    EXPECT_EQ(w.document().selection().front()->name, "Memo1");
+    QTest::keyClick(canvas, Qt::Key_Backtab);
+    QTest::keyClick(canvas, Qt::Key_Backtab);
+    EXPECT_EQ(w.document().selection().front()->name, "Memo2");
+
     // Undo the pixel and the resize; redo the resize.
     action(w, "actUndo")->trigger();
     action(w, "actUndo")->trigger();
@@ -319,7 +328,8 @@ TEST(ReportDesigner, UnsavedChangesQuestion) {
         DesignerWindow w(newReport(), QString(), setupWithFields());
         w.show();
         w.close();
-        EXPECT_FALSE(w.isVisible()); // nothing to save... except the page a new report gets?
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(dialogs->records.isEmpty()); // unchanged: no question
     }
     const qsizetype before = dialogs->records.size();
     DesignerWindow w(newReport(), QString(), setupWithFields());
@@ -460,7 +470,7 @@ TEST(ReportDesigner, EntryOpensModallyOnTheCurrentReport) {
 
     // The menu with no report run yet: an empty report with the data set Report.
     QString seenTitle;
-    QStringList seenFields;
+    QStringList seenFields, previewed;
     QTimer::singleShot(0, [&] {
         auto* w = qobject_cast<DesignerWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
@@ -468,7 +478,19 @@ TEST(ReportDesigner, EntryOpensModallyOnTheCurrentReport) {
         EXPECT_EQ(w->document().report().dataSets.value(0).dataSetName, "Report");
         for (int i = 0; i < w->dataTree()->topLevelItem(0)->childCount(); ++i)
             seenFields << w->dataTree()->topLevelItem(0)->child(i)->text(0);
-        w->insertBand(BandKind::MasterData);
+        Band* band = w->insertBand(BandKind::MasterData);
+        insertFieldMemo(w->document().report(), *band, "[Report.\"Name\"]", {0, 0});
+        // The preview prints the session's rows.
+        const ReportOutputUi before = reportOutputUi();
+        reportOutputUi().preview = [&](const QString&, const Report& report,
+                                       ReportDataProvider& data, PrepareOptions options, QWidget*) {
+            PrepareResult r = prepareReport(report, data, options);
+            if (r.report)
+                previewed = r.report->pageTexts(0);
+            return r;
+        };
+        action(*w, "actPreview")->trigger();
+        reportOutputUi() = before;
         dialogs->fileAnswers.enqueue(dir.filePath("menu.fr3"));
         w->save();
         w->close();
@@ -476,6 +498,7 @@ TEST(ReportDesigner, EntryOpensModallyOnTheCurrentReport) {
     openReportDesigner(static_cast<QWidget*>(nullptr));
     EXPECT_TRUE(seenTitle.contains("(new report)"));
     EXPECT_EQ(seenFields, QStringList({"Name", "City"}));
+    EXPECT_EQ(previewed, QStringList({"Ann", "Bob", "Eve"}));
     ASSERT_NE(reportSession().current, nullptr);
     EXPECT_EQ(reportSession().currentPath, dir.filePath("menu.fr3"));
     EXPECT_NE(reportSession().current->find("MasterData1"), nullptr);
