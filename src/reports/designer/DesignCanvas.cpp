@@ -135,6 +135,11 @@ void DesignCanvas::setZoom(double zoom) {
     emit zoomChanged(zoom_);
 }
 
+double DesignCanvas::zoomForWidth(int width) const {
+    const double paper = doc_.page().paperWidth * kPxPerMm * logicalDpiX() / 96.0;
+    return paper > 0 ? (width - kRuler - 2 * kMargin) / paper : 1.0;
+}
+
 void DesignCanvas::setShowGrid(bool on) {
     showGrid_ = on;
     update();

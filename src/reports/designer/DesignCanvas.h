@@ -26,6 +26,8 @@ public:
 
     double zoom() const { return zoom_; }
     void setZoom(double zoom); // 1 = 100 %, clamped to 25 %..400 %
+    // The zoom at which the whole paper width fits into `width` screen pixels.
+    double zoomForWidth(int width) const;
     bool showGrid() const { return showGrid_; }
     void setShowGrid(bool on);
     bool snapToGrid() const { return snap_; }

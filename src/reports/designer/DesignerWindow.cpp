@@ -85,9 +85,12 @@ DesignerWindow::DesignerWindow(std::unique_ptr<Report> report, const QString& pa
     zoomBox_->setEditable(false);
     for (int z : {50, 75, 100, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
+    zoomBox_->addItem(tr("Page width"), -1.0);
     zoomBox_->setCurrentIndex(2);
-    connect(zoomBox_, &QComboBox::activated, this,
-            [this](int i) { canvas_->setZoom(zoomBox_->itemData(i).toDouble()); });
+    connect(zoomBox_, &QComboBox::activated, this, [this, scroll](int i) {
+        const double z = zoomBox_->itemData(i).toDouble();
+        canvas_->setZoom(z > 0 ? z : canvas_->zoomForWidth(scroll->viewport()->width()));
+    });
     connect(canvas_, &DesignCanvas::zoomChanged, this, [this](double z) {
         const int i = zoomBox_->findData(z);
         if (i >= 0)
@@ -96,8 +99,6 @@ DesignerWindow::DesignerWindow(std::unique_ptr<Report> report, const QString& pa
 
     buildMenus();
     // The tool bar repeats the commands used most.
-    for (QAction* a : menus->actions())
-        (void)a;
     const auto findAction = [this](const QString& name) { return findChild<QAction*>(name); };
     for (const char* name : {"actNew", "actOpen", "actSave", "", "actUndo", "actRedo", "", "actCut",
                              "actCopy", "actPaste", "actDelete", "", "actPreview"}) {

@@ -10,6 +10,7 @@
 #include "reports/model/ReportReader.h"
 #include "reports/model/ReportWriter.h"
 #include "reports/preview/ReportOutput.h"
+#include "reports/preview/ReportPrinting.h"
 #include "reports/run/ReportSession.h"
 
 #include <QAction>
@@ -393,6 +394,13 @@ TEST(ReportDesigner, InsertsEveryBandAndObject) {
         ASSERT_NE(o, nullptr) << c.className.toStdString();
         EXPECT_EQ(o->parent->name, "MasterData1");
     }
+    // Zoom: the page width fits the paper into the view.
+    const double fit = w.canvas()->zoomForWidth(1000);
+    w.canvas()->setZoom(fit);
+    EXPECT_NEAR(w.canvas()->sizeHint().width(), 1000, 2);
+    w.canvas()->setZoom(9);
+    EXPECT_DOUBLE_EQ(w.canvas()->zoom(), 4.0); // clamped
+
     // The subreport got a page of its own, shown as a second tab.
     EXPECT_EQ(w.document().pages().size(), 2u);
     ReadResult back = readReport(writeReport(w.document().report()));
@@ -534,6 +542,19 @@ TEST(ReportDesigner, EntryOpensModallyOnTheCurrentReport) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], std::make_pair(false, QString()));
     EXPECT_EQ(opened[1], std::make_pair(true, dir.filePath("menu.fr3")));
+
+    // Headless runs name the designer instead of opening it.
+    std::FILE* log = std::tmpfile();
+    const PrintUi savedPrint = printUi();
+    useHeadlessReportOutputs(log);
+    request.templatePath.clear();
+    ASSERT_TRUE(runReportRequest(request));
+    std::rewind(log);
+    char line[200] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
+    EXPECT_STREQ(line, "[designer] (new report)\n");
+    std::fclose(log);
+    printUi() = savedPrint;
     reportOutputUi() = saved;
     reportSession() = ReportSession();
 }
