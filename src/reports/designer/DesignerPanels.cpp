@@ -109,11 +109,12 @@ PropertyInspector::PropertyInspector(DesignerDocument& doc, QWidget* parent)
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != 1)
             return;
+        // Applied at once, to the objects selected now; the table itself is rebuilt after
+        // this signal, not from inside it.
         const QString attr = this->item(item->row(), 0)->text();
-        const QString text = item->text();
-        // The table is rebuilt by the change; not from inside its own signal.
-        QMetaObject::invokeMethod(
-            this, [this, attr, text] { setValue(attr, text); }, Qt::QueuedConnection);
+        applying_ = true;
+        setValue(attr, item->text());
+        applying_ = false;
     });
     rebuild();
 }
@@ -125,6 +126,19 @@ std::vector<ReportObject*> PropertyInspector::edited() const {
 }
 
 void PropertyInspector::rebuild() {
+    if (applying_) {
+        if (!rebuildQueued_) {
+            rebuildQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildQueued_ = false;
+                    rebuild();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     filling_ = true;
     const std::vector<ReportObject*> sel = edited();
     const QStringList names = commonProperties(sel);

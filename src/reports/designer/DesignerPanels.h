@@ -44,6 +44,7 @@ private:
     std::vector<ReportObject*> edited() const;
     DesignerDocument& doc_;
     bool filling_ = false;
+    bool applying_ = false, rebuildQueued_ = false;
 };
 
 // The memo text that a data-tree entry inserts, stored in the item under this role.

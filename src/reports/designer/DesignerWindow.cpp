@@ -346,6 +346,16 @@ ReportObject* DesignerWindow::insertObject(const QString& className) {
 
 bool DesignerWindow::arrangeSelection(Arrange how) {
     const std::vector<ReportObject*> sel = doc_->selection();
+    const bool spacing = how == Arrange::SpaceAcross || how == Arrange::SpaceDown;
+    const auto views = std::count_if(sel.begin(), sel.end(), [](const ReportObject* o) {
+        return o->parent && o->parent->kind == ObjectKind::Band;
+    });
+    if (views < (spacing ? 3 : 2)) {
+        status_->setText(spacing ? tr("Select three or more objects to space them.")
+                                 : tr("Select two or more objects to align them; the first "
+                                      "one selected stays in place."));
+        return false;
+    }
     return doc_->edit(tr("Align"), [&](Report&) { return arrangeViews(sel, how); });
 }
 

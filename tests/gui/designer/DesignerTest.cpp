@@ -215,11 +215,15 @@ TEST(ReportDesigner, InspectorEditsSeveralObjectsAtOnce) {
     box->setCurrentText("vaCenter");
     inspector->itemDelegateForColumn(1)->setModelData(box, inspector->model(), cell);
     delete editor;
+    // The value went to the objects selected when it was entered, even if the selection
+    // changes before the table is rebuilt.
+    w.document().select({});
     QApplication::processEvents();
     EXPECT_EQ(memoNamed(w, "Memo1")->vAlign, 2);
     EXPECT_EQ(memoNamed(w, "Memo2")->vAlign, 2);
     action(w, "actUndo")->trigger();
     EXPECT_EQ(memoNamed(w, "Memo2")->vAlign, 0);
+    w.document().select({memoNamed(w, "Memo1"), memoNamed(w, "Memo2")});
 
     // Not a value of the enumeration: a warning, nothing changed, no step.
     EXPECT_FALSE(inspector->setValue("HAlign", "sideways"));
