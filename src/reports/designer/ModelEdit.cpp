@@ -308,8 +308,14 @@ bool setProperty(const std::vector<ReportObject*>& objects, const QString& attr,
         if (!b->read(*probe, text, cx))
             return fail(QStringLiteral("\"%1\" is not a valid value for %2.").arg(text, attr));
     }
-    for (ReportObject* o : objects)
+    for (ReportObject* o : objects) {
+        auto* page = dynamic_cast<ReportPage*>(o);
+        const bool wasLandscape = page && page->landscape;
         bindingOf(*o, attr)->read(*o, text, cx);
+        // Turning a page turns its paper: the file keeps the sizes as printed.
+        if (page && page->landscape != wasLandscape)
+            std::swap(page->paperWidth, page->paperHeight);
+    }
     return true;
 }
 

@@ -244,6 +244,14 @@ TEST(ReportDesigner, InspectorEditsSeveralObjectsAtOnce) {
     w.document().select({w.document().report().find("MasterData1")});
     ASSERT_TRUE(inspector->setValue("KeepTogether", "True"));
     EXPECT_TRUE(static_cast<Band*>(w.document().report().find("MasterData1"))->keepTogether);
+    // The page: landscape turns the paper.
+    w.document().select({&w.document().page()});
+    ASSERT_TRUE(inspector->setValue("Orientation", "poLandscape"));
+    EXPECT_DOUBLE_EQ(w.document().page().paperWidth, 297);
+    EXPECT_DOUBLE_EQ(w.document().page().paperHeight, 210);
+    ASSERT_TRUE(inspector->setValue("Orientation", "poLandscape")); // unchanged: no turn
+    EXPECT_DOUBLE_EQ(w.document().page().paperWidth, 297);
+
     Band* group = w.insertBand(BandKind::GroupHeader);
     ASSERT_TRUE(inspector->setValue("Condition", "Report.\"City\""));
     EXPECT_EQ(static_cast<Band*>(w.document().report().find(group->name))->condition,
