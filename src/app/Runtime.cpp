@@ -16,6 +16,7 @@
 #include "core/settings/RecentProjects.h"
 #include "core/settings/WindowPlacements.h"
 #include "db/SqlExecution.h"
+#include "reports/designer/DesignerEntry.h"
 #include "reports/preview/ReportOutput.h"
 #include "reports/run/ReportSession.h"
 #include "script/host/EventRouter.h"
@@ -39,6 +40,7 @@ namespace {
 void installReports(TfrmMainVelmo& main, ScriptHost& scriptHost, bool unattended) {
     recordActions().runReport = reports::runReportRequest;
     main.onReportDesigner = [&main] { reports::openReportDesigner(&main); };
+    reports::installReportDesigner();
     reports::reportSession().beforePrint = host::reportBeforePrintRoute(scriptHost);
     if (!unattended)
         return;
