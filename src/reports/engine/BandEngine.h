@@ -93,6 +93,7 @@ struct Placed {
     TColor fill = clNone;
     double lineHeight = 0;
     int textStyle = -1;
+    int content = -1; // index of the object's pooled content (barcode bars, rich text)
 };
 
 using script::compareValues;

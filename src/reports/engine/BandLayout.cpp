@@ -4,6 +4,7 @@
 
 #include "reports/engine/QrCode.h"
 #include "reports/engine/RichText.h"
+#include "reports/engine/draw/BarcodeDraw.h"
 
 #include "core/rtl/Rtl.h"
 
@@ -272,6 +273,12 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
         ts.vAlign = 1;
         p.textStyle = out_->textStyle(ts);
         p.lineHeight = lineHeightOf(ts.font, 0);
+        if (text.isEmpty())
+            break; // nothing is drawn and the size stays
+        QString err;
+        p.content = placeLinearBarcode(*out_, *b, text, &p.w, &p.h, &err);
+        if (p.content < 0)
+            problems_.append({b->sourceLine, b->name + ": " + err, false});
         break;
     }
     case ObjectKind::Barcode2D:
@@ -572,7 +579,10 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
     case ObjectKind::Barcode: {
         fill(c->color, 0);
         const auto* b = static_cast<const BarcodeView*>(c);
-        if (b->showText && p.textStyle >= 0 && !p.lines.value(0).isEmpty()) {
+        if (p.content >= 0)
+            emitLinearBarcode(*out_, cmds, *b, p.content, p.textStyle, QRectF(X, Y, W, H),
+                              p.lineHeight);
+        else if (b->showText && p.textStyle >= 0 && !p.lines.value(0).isEmpty()) {
             DrawCommand d{CmdKind::Text};
             d.x = X;
             d.y = Y;

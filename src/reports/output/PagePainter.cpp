@@ -1,5 +1,7 @@
 #include "reports/output/PagePainter.h"
 
+#include "reports/output/ContentPainter.h"
+
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -215,6 +217,12 @@ void paintPage(QPainter& p, const PreparedReport& r, int pageIndex, int copy) {
             break;
         case CmdKind::Gradient:
             drawGradient(p, r, c);
+            break;
+        case CmdKind::Bars:
+            paintBars(p, r, c);
+            break;
+        case CmdKind::RichText:
+            paintRichText(p, r, c, pageIndex, copy);
             break;
         }
     }
