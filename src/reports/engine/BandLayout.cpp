@@ -5,6 +5,9 @@
 #include "reports/engine/QrCode.h"
 #include "reports/engine/RichText.h"
 #include "reports/engine/draw/BarcodeDraw.h"
+#include "reports/engine/draw/MarkedHtml.h"
+#include "reports/engine/draw/RichDraw.h"
+#include "reports/engine/draw/RichLayout.h"
 
 #include "core/rtl/Rtl.h"
 
@@ -232,12 +235,24 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
             }
         }
         const QFont qf = qfontOf(p.font, dmp);
-        if (c->kind == ObjectKind::Memo && static_cast<MemoView*>(c)->autoWidth)
-            p.w = QFontMetricsF(qf).horizontalAdvance(text) + 2 * gapX;
-        p.lines = wrapText(text, qf, p.w - 2 * gapX, wordWrap, &p.paragraphEnds);
+        auto* memo = c->kind == ObjectKind::Memo ? static_cast<MemoView*>(c) : nullptr;
         p.lineHeight = lineHeightOf(qf, spacing);
-        if (c->stretchMode == 1)
-            p.h = p.lines.size() * p.lineHeight + 2 * gapY;
+        if (c->kind == ObjectKind::Rich || (memo && memo->allowHTMLTags && !dmp)) {
+            // Formatted text: laid out as a whole by Qt's rich text (not split over pages).
+            const QString html =
+                memo ? memoTextToHtml(text, memo->hAlign, wordWrap) : finishMarkedHtml(text);
+            p.content = int(out_->addText(html));
+            // Both stretch modes take the text's height first (smMaxHeight then reaches down
+            // to the band's bottom): a letter in a rich text object grows its stretched band.
+            if (c->stretchMode != 0)
+                p.h = richTextHeight(html, qf, p.w - 2 * gapX) + 2 * gapY;
+        } else {
+            if (memo && memo->autoWidth)
+                p.w = QFontMetricsF(qf).horizontalAdvance(text) + 2 * gapX;
+            p.lines = wrapText(text, qf, p.w - 2 * gapX, wordWrap, &p.paragraphEnds);
+            if (c->stretchMode == 1)
+                p.h = p.lines.size() * p.lineHeight + 2 * gapY;
+        }
         TextStyle ts;
         ts.font = qf;
         ts.color = toQColor(p.font.color);
@@ -479,6 +494,12 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
     case ObjectKind::Memo:
     case ObjectKind::Rich: {
         fill(p.fill, c->brushStyle);
+        if (p.content >= 0) {
+            emitRichText(cmds, QRectF(X, Y, W, H), p.textStyle, std::uint32_t(p.content),
+                         p.macros);
+            frame();
+            break;
+        }
         const int n = lineCount < 0 ? int(p.lines.size()) - firstLine : lineCount;
         QString text;
         for (int i = firstLine; i < firstLine + n && i < p.lines.size(); ++i) {

@@ -10,6 +10,7 @@ void setUpRichDocument(QTextDocument& doc, const QString& html, const QFont& fon
     doc.setUndoRedoEnabled(false);
     QTextOption option = doc.defaultTextOption();
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTabStopDistance(48); // half an inch, as rich-text editors place default tabs
     doc.setDefaultTextOption(option);
     doc.setHtml(html);
     doc.setTextWidth(width > 0 ? width : -1);
