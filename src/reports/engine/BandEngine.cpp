@@ -613,6 +613,8 @@ void BandEngine::runDesignPage(PagePlan& plan, bool continuePrevious) {
 
 bool BandEngine::runPass() {
     out_ = std::make_unique<PreparedReport>();
+    crossTables_.clear();
+    crossesPrinted_.clear();
     out_->name = report_.extraValue(QStringLiteral("ReportOptions.Name")).trimmed();
     page_ = -1;
     pageNo_ = 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "reports/engine/ReportEngine.h"
+#include "reports/engine/draw/CrossTab.h"
 #include "reports/engine/ReportScript.h"
 #include "script/engine/ValueOps.h"
 
@@ -133,6 +134,7 @@ public:
     QString variableText(const QString& name) const override;
     void setVariableText(const QString& name, const QString& expression) override;
     Value memoValue(const MemoView* memo) const override { return memoValues_.value(memo); }
+    CrossValues& crossValues(const ReportObject* cross) override { return crossValues_[cross]; }
     ReportDataSet* bandData(const Band* band) override;
     Value globalVariable(const QString& name) const override {
         return globals_.value(name.toUpper());
@@ -171,6 +173,9 @@ private:
     void measurePageHead(double beforeHeader, bool headerSkipped);
     // layout and drawing (BandLayout.cpp)
     std::vector<Placed> layoutBand(Band* band, double* height);
+    // Fills cross-tab `cross` (from its data set, or the values its script added), lays its
+    // table out into crossTables_ and sizes `p` to it.
+    void layoutCross(CrossView* cross, Placed& p);
     void layoutObject(ReportComponent* obj, Placed& p);
     QString memoText(MemoView* memo, bool* macros);
     void emitPlaced(const std::vector<Placed>& placed, double x, double y, double clipTop = -1,
@@ -203,6 +208,12 @@ private:
     QSet<QString> subreportPages_;
     QSet<QString> warnedVariables_;
     QHash<const MemoView*, Value> memoValues_;
+    // Cross-tabs: values added until printed, templates read once, tables laid out this pass,
+    // and those on a page that printed already (they print once, not on every sheet).
+    QHash<const ReportObject*, CrossValues> crossValues_;
+    std::map<const CrossView*, CrossTemplates> crossTemplates_;
+    std::vector<CrossTable> crossTables_;
+    QSet<const ReportObject*> crossesPrinted_;
     QHash<QString, Value> stored_;
     QHash<QString, Value> globals_;
     QHash<QString, int> anchors_;

@@ -323,6 +323,9 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
         p.textStyle = int(out_->modules.size() - 1);
         break;
     }
+    case ObjectKind::Cross:
+        layoutCross(static_cast<CrossView*>(c), p);
+        break;
     case ObjectKind::CheckBox: {
         auto* cb = static_cast<CheckBoxView*>(c);
         bool checked = cb->checked;
@@ -616,6 +619,11 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
         frame();
         break;
     }
+    case ObjectKind::Cross:
+        if (p.content >= 0)
+            emitCrossTable(*out_, cmds, crossTables_[size_t(p.content)], effectiveFontOf(c),
+                           QPointF(X, Y));
+        break;
     case ObjectKind::CheckBox: {
         fill(c->color, 0);
         const auto* cb = static_cast<const CheckBoxView*>(c);
@@ -702,8 +710,12 @@ void BandEngine::emitFreeObjects(PagePlan& plan) {
     Band holder(QStringLiteral("TfrxOverlay"), BandKind::Overlay);
     std::vector<Placed> placed;
     for (ReportComponent* c : plan.freeObjects) {
-        if (!c->visible || c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart)
+        // A cross-tab on a page prints once, on the page's first sheet.
+        if (!c->visible || c->kind == ObjectKind::Chart ||
+            (c->kind == ObjectKind::Cross && crossesPrinted_.contains(c)))
             continue;
+        if (c->kind == ObjectKind::Cross)
+            crossesPrinted_.insert(c);
         callEvent(c->onBeforePrint, c);
         Placed p;
         p.obj = c;

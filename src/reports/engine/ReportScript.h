@@ -28,6 +28,8 @@ class ReportDataSet;
 using script::Value;
 
 // What the script's Engine and report functions need from the band engine.
+struct CrossValues;
+
 class EngineApi {
 public:
     virtual ~EngineApi() = default;
@@ -62,6 +64,8 @@ public:
     virtual void setGlobalVariable(const QString& name, const Value& v) = 0;
     // SQLExecute: the first column of the first row, or an empty value.
     virtual Value sqlExecute(const QString& sql) = 0;
+    // The values a script adds to cross-tab `cross` (AddValue) until it is printed.
+    virtual CrossValues& crossValues(const ReportObject* cross) = 0;
 };
 
 // An expression compiled for evaluation.

@@ -2,6 +2,7 @@
 // frames and pictures, the data set of a band, Engine, Report and the report functions.
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportScript.h"
+#include "reports/engine/draw/CrossTab.h"
 
 #include "core/CurrencyToWords.h"
 #include "script/engine/ValueOps.h"
@@ -76,14 +77,10 @@ struct ChartData {
     std::vector<std::unique_ptr<Series>> series;
     std::vector<std::unique_ptr<SeriesData>> data;
 };
-struct CrossData {
-    std::vector<std::vector<Value>> rows, columns, cells;
-};
 
 // The run's side data of charts and cross-tabs (owned by the registry's lifetime).
 struct RunState {
     QHash<ReportObject*, std::shared_ptr<ChartData>> charts;
-    QHash<ReportObject*, std::shared_ptr<CrossData>> crosses;
     QHash<QString, Value> globals;
 };
 
@@ -281,7 +278,7 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     installReportObjectClasses(r, o);
 }
 
-void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
+void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state, EngineApi& engine) {
     ScriptClass& series = r.addClass("TChartSeries", "TObject");
     field<Series>(series, "ColorEachPoint", "Boolean", &Series::colorEachPoint);
     ScriptClass& sd = r.addClass("TfrxSeriesItem", "TObject");
@@ -330,19 +327,15 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
     for (const char* n : {"TfrxCrossView", "TfrxDBCrossView"}) {
         ScriptClass& cross = r.addClass(n, "TfrxView");
         cross.method("procedure AddValue(const Rows, Columns, Cells: array of Variant)",
-                     [state](NativeCall& c) {
-                         auto& d = state->crosses[c.instance<ReportObject>()];
-                         if (!d)
-                             d = std::make_shared<CrossData>();
+                     [&engine](NativeCall& c) {
                          const auto items = [&](int i) {
                              std::vector<Value> out;
                              if (c.arg(i).isArray())
                                  out = c.arg(i).rawArray()->items;
                              return out;
                          };
-                         d->rows.push_back(items(0));
-                         d->columns.push_back(items(1));
-                         d->cells.push_back(items(2));
+                         engine.crossValues(c.instance<ReportObject>())
+                             .add(items(0), items(1), items(2));
                          return Value();
                      });
     }
@@ -548,7 +541,7 @@ std::shared_ptr<void> installReportScriptClasses(ScriptRegistry& r, Report& repo
     auto state = std::make_shared<RunState>();
     addConstants(r);
     addComponentClasses(r, script, engine);
-    addChartAndCross(r, state);
+    addChartAndCross(r, state, engine);
     addBandsAndPages(r, engine);
     addEngine(r, engine, script);
     addFunctions(r, engine);
