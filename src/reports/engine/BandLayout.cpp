@@ -5,6 +5,7 @@
 #include "reports/engine/QrCode.h"
 #include "reports/engine/RichText.h"
 #include "reports/engine/draw/BarcodeDraw.h"
+#include "reports/engine/draw/FillDraw.h"
 #include "reports/engine/draw/MarkedHtml.h"
 #include "reports/engine/draw/RichDraw.h"
 #include "reports/engine/draw/RichLayout.h"
@@ -471,18 +472,11 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
         return out_->pen({toQColor(color == clDefault ? clBlack : color), width, style});
     };
     const auto fill = [&](TColor color, int pattern) {
-        if (color == clNone || pattern == 1)
-            return;
-        DrawCommand d{CmdKind::Fill};
-        d.x = X;
-        d.y = Y;
-        d.w = W;
-        d.h = H;
-        d.style = out_->brush({toQColor(color), pattern});
-        cmds.push_back(d);
+        emitBackground(*out_, cmds, *c, QRectF(X, Y, W, H), color, pattern);
     };
     const auto frame = [&] {
-        if (c->frame.typ == 0 && !c->frame.dropShadow)
+        emitShadow(*out_, cmds, *c, QRectF(X, Y, W, H));
+        if (c->frame.typ == 0)
             return;
         DrawCommand d{CmdKind::Frame};
         d.x = X;

@@ -153,6 +153,16 @@ void drawGradient(QPainter& p, const PreparedReport& r, const DrawCommand& c) {
         brush = QBrush(lg);
         break;
     }
+    case 4:
+    case 5: {
+        // From the edges to the centre line and back (vertical or horizontal).
+        QLinearGradient lg(box.topLeft(), g.style == 4 ? box.bottomLeft() : box.topRight());
+        lg.setColorAt(0, g.begin);
+        lg.setColorAt(0.5, g.end);
+        lg.setColorAt(1, g.begin);
+        brush = QBrush(lg);
+        break;
+    }
     case 2:
     case 3: {
         QRadialGradient rg(box.center(), std::max(c.w, c.h) / 2);
