@@ -652,6 +652,7 @@ bool BandEngine::compileAll() {
         return o && o->kind == ObjectKind::Band && static_cast<Band*>(o)->isDataBand();
     };
     registerExpressions();
+    registerChartSources();
     const bool compiled = script_.compile();
     problems_ += script_.problems();
     script_.problems().clear();

@@ -14,8 +14,9 @@
 #pragma once
 
 #include "reports/engine/ReportEngine.h"
-#include "reports/engine/draw/CrossTab.h"
 #include "reports/engine/ReportScript.h"
+#include "reports/engine/draw/ChartData.h"
+#include "reports/engine/draw/CrossTab.h"
 #include "script/engine/ValueOps.h"
 
 #include <QFontMetricsF>
@@ -135,6 +136,7 @@ public:
     void setVariableText(const QString& name, const QString& expression) override;
     Value memoValue(const MemoView* memo) const override { return memoValues_.value(memo); }
     CrossValues& crossValues(const ReportObject* cross) override { return crossValues_[cross]; }
+    ChartSeriesList& chartSeries(const ReportObject* chart) override { return chartSeries_[chart]; }
     ReportDataSet* bandData(const Band* band) override;
     Value globalVariable(const QString& name) const override {
         return globals_.value(name.toUpper());
@@ -173,6 +175,11 @@ private:
     void measurePageHead(double beforeHeader, bool headerSkipped);
     // layout and drawing (BandLayout.cpp)
     std::vector<Placed> layoutBand(Band* band, double* height);
+    // Registers the chart sources (XSource, YSource) that the report script assigns.
+    void registerChartSources();
+    // Fills chart `chart` from its series' data sets and records its drawing (chart renderer)
+    // into the prepared report's pictures; `p.content` is the picture.
+    void layoutChart(ChartView* chart, Placed& p);
     // Fills cross-tab `cross` (from its data set, or the values its script added), lays its
     // table out into crossTables_ and sizes `p` to it.
     void layoutCross(CrossView* cross, Placed& p);
@@ -214,6 +221,11 @@ private:
     std::map<const CrossView*, CrossTemplates> crossTemplates_;
     std::vector<CrossTable> crossTables_;
     QSet<const ReportObject*> crossesPrinted_;
+    // Charts: the series scripts add, and the expressions of the sources that the script
+    // assigns (compiled with the others before the run), by their text.
+    std::map<const ReportObject*, ChartSeriesList> chartSeries_;
+    QHash<QString, int> chartSourceExprs_;
+    bool warnedNoChartRenderer_ = false;
     QHash<QString, Value> stored_;
     QHash<QString, Value> globals_;
     QHash<QString, int> anchors_;

@@ -327,6 +327,9 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
     case ObjectKind::Cross:
         layoutCross(static_cast<CrossView*>(c), p);
         break;
+    case ObjectKind::Chart:
+        layoutChart(static_cast<ChartView*>(c), p);
+        break;
     case ObjectKind::CheckBox: {
         auto* cb = static_cast<CheckBoxView*>(c);
         bool checked = cb->checked;
@@ -613,6 +616,19 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
         frame();
         break;
     }
+    case ObjectKind::Chart:
+        fill(c->color, c->brushStyle);
+        if (p.content >= 0) {
+            DrawCommand d{CmdKind::Picture};
+            d.x = X;
+            d.y = Y;
+            d.w = W;
+            d.h = H;
+            d.data = std::uint32_t(p.content);
+            cmds.push_back(d);
+        }
+        frame();
+        break;
     case ObjectKind::Cross:
         if (p.content >= 0)
             emitCrossTable(*out_, cmds, crossTables_[size_t(p.content)], effectiveFontOf(c),
@@ -704,11 +720,11 @@ void BandEngine::emitFreeObjects(PagePlan& plan) {
     Band holder(QStringLiteral("TfrxOverlay"), BandKind::Overlay);
     std::vector<Placed> placed;
     for (ReportComponent* c : plan.freeObjects) {
-        // A cross-tab on a page prints once, on the page's first sheet.
-        if (!c->visible || c->kind == ObjectKind::Chart ||
-            (c->kind == ObjectKind::Cross && crossesPrinted_.contains(c)))
+        // A cross-tab or chart on a page prints once, on the page's first sheet.
+        if (!c->visible || ((c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart) &&
+                            crossesPrinted_.contains(c)))
             continue;
-        if (c->kind == ObjectKind::Cross)
+        if (c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart)
             crossesPrinted_.insert(c);
         callEvent(c->onBeforePrint, c);
         Placed p;

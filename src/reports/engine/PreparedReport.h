@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,9 @@ enum class CmdKind : std::uint8_t {
     Gradient, // gradient `data` in the rectangle
     Bars,     // linear barcode `data` (BarPattern) stretched into the rectangle, turned by
               // `flags` quarter turns counter-clockwise
-    RichText  // formatted text `data` (Qt rich-text HTML, may hold macros) in the rectangle
+    RichText, // formatted text `data` (Qt rich-text HTML, may hold macros) in the rectangle
               // with text style `style` (gaps, clip, rotation); flags 1 = has macros
+    Picture   // recorded drawing `data` (a chart) played at the rectangle's top-left
 };
 
 struct DrawCommand {
@@ -121,6 +123,7 @@ public:
     std::vector<ModuleMatrix> modules;
     std::vector<GradientSpec> gradients;
     std::vector<BarPattern> barcodes;
+    std::vector<QPicture> pictures;
     std::vector<OutlineEntry> outline;
     QStringList copyNames; // CopyName# per copy (0 = preview/export)
     QString name;          // the report's name in its template (ReportOptions.Name); may be empty

@@ -29,6 +29,7 @@ using script::Value;
 
 // What the script's Engine and report functions need from the band engine.
 struct CrossValues;
+struct ChartSeriesList;
 
 class EngineApi {
 public:
@@ -66,6 +67,8 @@ public:
     virtual Value sqlExecute(const QString& sql) = 0;
     // The values a script adds to cross-tab `cross` (AddValue) until it is printed.
     virtual CrossValues& crossValues(const ReportObject* cross) = 0;
+    // The series a script adds to chart `chart` (AddSeries, SeriesData).
+    virtual ChartSeriesList& chartSeries(const ReportObject* chart) = 0;
 };
 
 // An expression compiled for evaluation.

@@ -2,6 +2,7 @@
 // frames and pictures, the data set of a band, Engine, Report and the report functions.
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportScript.h"
+#include "reports/engine/draw/ChartData.h"
 #include "reports/engine/draw/CrossTab.h"
 
 #include "core/CurrencyToWords.h"
@@ -63,24 +64,11 @@ void field(ScriptClass& cls, const char* name, const char* type, M T::*member) {
         });
 }
 
-// A chart series' data settings, kept for the chart exporter.
-struct SeriesData {
-    int dataType = 0;
-    QString dataSetName, xSource, ySource, topNCaption;
-    int sortOrder = 0, topN = 0;
-};
-struct Series {
-    bool colorEachPoint = false;
-    int kind = 0;
-};
-struct ChartData {
-    std::vector<std::unique_ptr<Series>> series;
-    std::vector<std::unique_ptr<SeriesData>> data;
-};
+using SeriesData = ChartSeriesData;
+using Series = ChartSeries;
 
 // The run's side data of charts and cross-tabs (owned by the registry's lifetime).
 struct RunState {
-    QHash<ReportObject*, std::shared_ptr<ChartData>> charts;
     QHash<QString, Value> globals;
 };
 
@@ -278,7 +266,7 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     installReportObjectClasses(r, o);
 }
 
-void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state, EngineApi& engine) {
+void addChartAndCross(ScriptRegistry& r, EngineApi& engine) {
     ScriptClass& series = r.addClass("TChartSeries", "TObject");
     field<Series>(series, "ColorEachPoint", "Boolean", &Series::colorEachPoint);
     ScriptClass& sd = r.addClass("TfrxSeriesItem", "TObject");
@@ -293,12 +281,8 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state, Engine
     r.addEnum("TfrxChartSeries", {"csLine", "csArea", "csPoint", "csBar", "csHorizBar", "csPie",
                                   "csGantt", "csFastLine"});
     ScriptClass& chart = r.addClass("TfrxChartView", "TfrxView");
-    const auto chartOf = [state](NativeCall& c) {
-        auto* o = c.instance<ReportObject>();
-        auto& d = state->charts[o];
-        if (!d)
-            d = std::make_shared<ChartData>();
-        return d;
+    const auto chartOf = [&engine](NativeCall& c) {
+        return &engine.chartSeries(c.instance<ReportObject>());
     };
     chart.method("procedure AddSeries(Series: Integer)", [chartOf](NativeCall& c) {
         auto d = chartOf(c);
@@ -326,18 +310,18 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state, Engine
         });
     for (const char* n : {"TfrxCrossView", "TfrxDBCrossView"}) {
         ScriptClass& cross = r.addClass(n, "TfrxView");
-        cross.method("procedure AddValue(const Rows, Columns, Cells: array of Variant)",
-                     [&engine](NativeCall& c) {
-                         const auto items = [&](int i) {
-                             std::vector<Value> out;
-                             if (c.arg(i).isArray())
-                                 out = c.arg(i).rawArray()->items;
-                             return out;
-                         };
-                         engine.crossValues(c.instance<ReportObject>())
-                             .add(items(0), items(1), items(2));
-                         return Value();
-                     });
+        cross.method(
+            "procedure AddValue(const Rows, Columns, Cells: array of Variant)",
+            [&engine](NativeCall& c) {
+                const auto items = [&](int i) {
+                    std::vector<Value> out;
+                    if (c.arg(i).isArray())
+                        out = c.arg(i).rawArray()->items;
+                    return out;
+                };
+                engine.crossValues(c.instance<ReportObject>()).add(items(0), items(1), items(2));
+                return Value();
+            });
     }
 }
 
@@ -541,7 +525,7 @@ std::shared_ptr<void> installReportScriptClasses(ScriptRegistry& r, Report& repo
     auto state = std::make_shared<RunState>();
     addConstants(r);
     addComponentClasses(r, script, engine);
-    addChartAndCross(r, state, engine);
+    addChartAndCross(r, engine);
     addBandsAndPages(r, engine);
     addEngine(r, engine, script);
     addFunctions(r, engine);

@@ -234,6 +234,21 @@ void paintPage(QPainter& p, const PreparedReport& r, int pageIndex, int copy) {
         case CmdKind::RichText:
             paintRichText(p, r, c, pageIndex, copy);
             break;
+        case CmdKind::Picture:
+            if (c.data < r.pictures.size()) {
+                p.save();
+                p.setClipRect(QRectF(c.x, c.y, c.w, c.h), Qt::IntersectClip);
+                p.translate(c.x, c.y);
+                // Playing a picture scales it from its resolution to the device's; the painter
+                // already maps report pixels to the device.
+                const QPicture& pic = r.pictures[c.data];
+                if (const QPaintDevice* dev = p.device())
+                    p.scale(double(pic.logicalDpiX()) / dev->logicalDpiX(),
+                            double(pic.logicalDpiY()) / dev->logicalDpiY());
+                p.drawPicture(QPointF(0, 0), pic);
+                p.restore();
+            }
+            break;
         }
     }
 }
