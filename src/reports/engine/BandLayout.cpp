@@ -495,8 +495,7 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
     case ObjectKind::Rich: {
         fill(p.fill, c->brushStyle);
         if (p.content >= 0) {
-            emitRichText(cmds, QRectF(X, Y, W, H), p.textStyle, std::uint32_t(p.content),
-                         p.macros);
+            emitRichText(cmds, QRectF(X, Y, W, H), p.textStyle, std::uint32_t(p.content), p.macros);
             frame();
             break;
         }
@@ -843,6 +842,13 @@ bool BandEngine::printBand(Band* band, DataNode* node) {
                 for (const Placed& p : placed)
                     if ((p.obj->kind == ObjectKind::Memo || p.obj->kind == ObjectKind::Rich) &&
                         p.y < cut && p.y + p.h > cut && p.lineHeight > 0) {
+                        if (p.content >= 0) {
+                            // Formatted text is not split: it moves to the next part whole
+                            // (unless it starts this part: then it is cut off).
+                            if (p.y > offset + 0.5)
+                                cut = std::min(cut, p.y);
+                            continue;
+                        }
                         const double gap = std::max(0.0, (p.h - p.lines.size() * p.lineHeight) / 2);
                         const int fit = int((cut - p.y - gap) / p.lineHeight);
                         cut = std::min(cut, std::max(p.y, p.y + gap + fit * p.lineHeight));

@@ -229,3 +229,27 @@ TEST(FormattedText, RtfReaderTable) {
         QString(marked).remove(QRegularExpression(u"\uE010[^\uE011]*\uE011"_qs));
     EXPECT_EQ(visible, "[Customers.\"Name\"] x");
 }
+
+TEST(FormattedText, IsNotSplitWhenItsBandIs) {
+    auto rep = loadPage("<TfrxMasterData Name=\"MD\" Top=\"0\" Height=\"1100\" Width=\"700\" "
+                        "DataSetName=\"Report\" AllowSplit=\"True\">"
+                        "<TfrxMemoView Name=\"A\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                        "Text=\"Top text\"/>"
+                        "<TfrxMemoView Name=\"H\" Left=\"0\" Top=\"1000\" Width=\"300\" "
+                        "Height=\"80\" AllowHTMLTags=\"True\" Text=\"" +
+                        attr("<b>Moved whole</b>\nsecond line") + "\"/></TfrxMasterData>");
+    auto ds = std::make_unique<MemoryDataSet>("Report", QStringList{"x"});
+    ds->addRow({Value::fromInt(1)});
+    SimpleDataProvider data;
+    data.add(std::move(ds));
+    PrepareResult r = prepareReport(*rep, data, PrepareOptions());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.report->pages.size(), 2u);
+    EXPECT_TRUE(r.report->pageTexts(0).join('|').contains("Top text"));
+    EXPECT_FALSE(r.report->pageTexts(0).join('|').contains("Moved whole"));
+    EXPECT_TRUE(r.report->pageTexts(1).join('|').contains("Moved whole"));
+    for (const DrawCommand& c : r.report->pages[1].commands)
+        if (c.kind == CmdKind::RichText) {
+            EXPECT_EQ(c.h, 80);
+        }
+}
