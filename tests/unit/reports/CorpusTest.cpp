@@ -116,7 +116,8 @@ const std::vector<Expected> kExpected = {
     {"frdemo_10_subreport.fr3", {"Order No", "Total sales this customer:"}},
     {"frdemo_13_previewclick.fr3", {"Click these two memos"}},
     {"frdemo_21_richtext.fr3", {"Notices, suggestions and bug"}},
-    {"frdemo_22_barcodes.fr3", {"2 of 5 interleaved", "1234567890123"}},
+    // EAN-13 prints the digits it encodes: its own check digit replaces the written one.
+    {"frdemo_22_barcodes.fr3", {"2 of 5 interleaved", "1234567890128"}},
     {"frdemo_24_charts.fr3", {"Countries report", "TOTAL:", "Page 2 of 2"}},
     {"frdemo_31_shapes.fr3", {"New fills", "shadow"}},
     {"frdemo_32_html_picture.fr3", {"Product of the Year"}},
