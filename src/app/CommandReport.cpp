@@ -12,6 +12,7 @@
 #include "db/DatabaseSession.h"
 #include "db/Schema.h"
 #include "db/StoredPath.h"
+#include "reports/charts/ChartRenderer.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/output/PdfExport.h"
 
@@ -138,6 +139,7 @@ int runReportCommand(const CommandLine& cl) {
     }
     reports::PrepareOptions options;
     options.connection = db;
+    options.chartRenderer = reports::renderChart;
     const reports::PrepareResult prepared = reports::prepareReport(*read.report, data, options);
     printProblems(prepared.problems, path);
     if (!prepared.ok)

@@ -16,6 +16,8 @@
 #include "core/settings/RecentProjects.h"
 #include "core/settings/WindowPlacements.h"
 #include "db/SqlExecution.h"
+#include "reports/charts/ChartRenderer.h"
+#include "reports/designer/DesignerEntry.h"
 #include "reports/preview/ReportOutput.h"
 #include "reports/run/ReportSession.h"
 #include "script/host/EventRouter.h"
@@ -39,7 +41,9 @@ namespace {
 void installReports(TfrmMainVelmo& main, ScriptHost& scriptHost, bool unattended) {
     recordActions().runReport = reports::runReportRequest;
     main.onReportDesigner = [&main] { reports::openReportDesigner(&main); };
+    reports::installReportDesigner();
     reports::reportSession().beforePrint = host::reportBeforePrintRoute(scriptHost);
+    reports::reportSession().chartRenderer = reports::renderChart;
     if (!unattended)
         return;
     reports::useHeadlessReportOutputs(stderr);
@@ -154,7 +158,10 @@ int runRuntime(QApplication& app, const CommandLine& cl) {
         &main, &TfrmMainVelmo::runEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     installReports(main, scriptHost, cl.unattended);
     // The route reaches the script host, which goes with this function, on every way out.
-    const auto releaseReports = qScopeGuard([] { reports::reportSession().beforePrint = {}; });
+    const auto releaseReports = qScopeGuard([] {
+        reports::reportSession().beforePrint = {};
+        reports::reportSession().chartRenderer = {};
+    });
     if (Init(main, hooks) == StartupResult::Failed)
         return 1;
     if (main.isRunEnded())

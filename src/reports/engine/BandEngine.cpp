@@ -3,6 +3,7 @@
 #include "core/rtl/Rtl.h"
 #include "db/Connection.h"
 #include "reports/engine/RichText.h"
+#include "reports/engine/draw/MarkedHtml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,13 +180,11 @@ void BandEngine::registerExpressions() {
         if (o.kind != ObjectKind::Rich)
             return;
         auto* r = static_cast<RichView*>(&o);
-        const RichTextContent rich = richTextToPlain(r->rtf);
+        // The RTF as HTML whose text keeps its [expressions]; sizes and fonts come with it.
         auto m = std::make_unique<MemoView>(QStringLiteral("TfrxMemoView"), false);
         m->name = r->name;
-        m->text = rich.text;
+        m->text = rtfToMarkedHtml(r->rtf);
         m->font = effectiveFontOf(r);
-        if (rich.fontSize > 0)
-            m->font.height = -int(std::lround(rich.fontSize * 96.0 / 72.0));
         richMemos_.insert(r, m.get());
         ownedMemos_.push_back(std::move(m));
     });
@@ -614,6 +613,8 @@ void BandEngine::runDesignPage(PagePlan& plan, bool continuePrevious) {
 
 bool BandEngine::runPass() {
     out_ = std::make_unique<PreparedReport>();
+    crossTables_.clear();
+    crossesPrinted_.clear();
     out_->name = report_.extraValue(QStringLiteral("ReportOptions.Name")).trimmed();
     page_ = -1;
     pageNo_ = 0;
@@ -651,6 +652,7 @@ bool BandEngine::compileAll() {
         return o && o->kind == ObjectKind::Band && static_cast<Band*>(o)->isDataBand();
     };
     registerExpressions();
+    registerChartSources();
     const bool compiled = script_.compile();
     problems_ += script_.problems();
     script_.problems().clear();

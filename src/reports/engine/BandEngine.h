@@ -15,6 +15,8 @@
 
 #include "reports/engine/ReportEngine.h"
 #include "reports/engine/ReportScript.h"
+#include "reports/engine/draw/ChartData.h"
+#include "reports/engine/draw/CrossTab.h"
 #include "script/engine/ValueOps.h"
 
 #include <QFontMetricsF>
@@ -93,6 +95,7 @@ struct Placed {
     TColor fill = clNone;
     double lineHeight = 0;
     int textStyle = -1;
+    int content = -1; // index of the object's pooled content (barcode bars, rich text)
 };
 
 using script::compareValues;
@@ -132,6 +135,8 @@ public:
     QString variableText(const QString& name) const override;
     void setVariableText(const QString& name, const QString& expression) override;
     Value memoValue(const MemoView* memo) const override { return memoValues_.value(memo); }
+    CrossValues& crossValues(const ReportObject* cross) override { return crossValues_[cross]; }
+    ChartSeriesList& chartSeries(const ReportObject* chart) override { return chartSeries_[chart]; }
     ReportDataSet* bandData(const Band* band) override;
     Value globalVariable(const QString& name) const override {
         return globals_.value(name.toUpper());
@@ -170,6 +175,14 @@ private:
     void measurePageHead(double beforeHeader, bool headerSkipped);
     // layout and drawing (BandLayout.cpp)
     std::vector<Placed> layoutBand(Band* band, double* height);
+    // Registers the chart sources (XSource, YSource) that the report script assigns.
+    void registerChartSources();
+    // Fills chart `chart` from its series' data sets and records its drawing (chart renderer)
+    // into the prepared report's pictures; `p.content` is the picture.
+    void layoutChart(ChartView* chart, Placed& p);
+    // Fills cross-tab `cross` (from its data set, or the values its script added), lays its
+    // table out into crossTables_ and sizes `p` to it.
+    void layoutCross(CrossView* cross, Placed& p);
     void layoutObject(ReportComponent* obj, Placed& p);
     QString memoText(MemoView* memo, bool* macros);
     void emitPlaced(const std::vector<Placed>& placed, double x, double y, double clipTop = -1,
@@ -202,6 +215,17 @@ private:
     QSet<QString> subreportPages_;
     QSet<QString> warnedVariables_;
     QHash<const MemoView*, Value> memoValues_;
+    // Cross-tabs: values added until printed, templates read once, tables laid out this pass,
+    // and those on a page that printed already (they print once, not on every sheet).
+    QHash<const ReportObject*, CrossValues> crossValues_;
+    std::map<const CrossView*, CrossTemplates> crossTemplates_;
+    std::vector<CrossTable> crossTables_;
+    QSet<const ReportObject*> crossesPrinted_;
+    // Charts: the series scripts add, and the expressions of the sources that the script
+    // assigns (compiled with the others before the run), by their text.
+    std::map<const ReportObject*, ChartSeriesList> chartSeries_;
+    QHash<QString, int> chartSourceExprs_;
+    bool warnedNoChartRenderer_ = false;
     QHash<QString, Value> stored_;
     QHash<QString, Value> globals_;
     QHash<QString, int> anchors_;

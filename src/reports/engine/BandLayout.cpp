@@ -4,6 +4,11 @@
 
 #include "reports/engine/QrCode.h"
 #include "reports/engine/RichText.h"
+#include "reports/engine/draw/BarcodeDraw.h"
+#include "reports/engine/draw/FillDraw.h"
+#include "reports/engine/draw/MarkedHtml.h"
+#include "reports/engine/draw/RichDraw.h"
+#include "reports/engine/draw/RichLayout.h"
 
 #include "core/rtl/Rtl.h"
 
@@ -231,12 +236,24 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
             }
         }
         const QFont qf = qfontOf(p.font, dmp);
-        if (c->kind == ObjectKind::Memo && static_cast<MemoView*>(c)->autoWidth)
-            p.w = QFontMetricsF(qf).horizontalAdvance(text) + 2 * gapX;
-        p.lines = wrapText(text, qf, p.w - 2 * gapX, wordWrap, &p.paragraphEnds);
+        auto* memo = c->kind == ObjectKind::Memo ? static_cast<MemoView*>(c) : nullptr;
         p.lineHeight = lineHeightOf(qf, spacing);
-        if (c->stretchMode == 1)
-            p.h = p.lines.size() * p.lineHeight + 2 * gapY;
+        if (c->kind == ObjectKind::Rich || (memo && memo->allowHTMLTags && !dmp)) {
+            // Formatted text: laid out as a whole by Qt's rich text (not split over pages).
+            const QString html =
+                memo ? memoTextToHtml(text, memo->hAlign, wordWrap) : finishMarkedHtml(text);
+            p.content = int(out_->addText(html));
+            // Both stretch modes take the text's height first (smMaxHeight then reaches down
+            // to the band's bottom): a letter in a rich text object grows its stretched band.
+            if (c->stretchMode != 0)
+                p.h = richTextHeight(html, qf, p.w - 2 * gapX) + 2 * gapY;
+        } else {
+            if (memo && memo->autoWidth)
+                p.w = QFontMetricsF(qf).horizontalAdvance(text) + 2 * gapX;
+            p.lines = wrapText(text, qf, p.w - 2 * gapX, wordWrap, &p.paragraphEnds);
+            if (c->stretchMode == 1)
+                p.h = p.lines.size() * p.lineHeight + 2 * gapY;
+        }
         TextStyle ts;
         ts.font = qf;
         ts.color = toQColor(p.font.color);
@@ -272,6 +289,12 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
         ts.vAlign = 1;
         p.textStyle = out_->textStyle(ts);
         p.lineHeight = lineHeightOf(ts.font, 0);
+        if (text.isEmpty())
+            break; // nothing is drawn and the size stays
+        QString err;
+        p.content = placeLinearBarcode(*out_, *b, text, &p.w, &p.h, &err);
+        if (p.content < 0)
+            problems_.append({b->sourceLine, b->name + ": " + err, false});
         break;
     }
     case ObjectKind::Barcode2D:
@@ -301,6 +324,12 @@ void BandEngine::layoutObject(ReportComponent* c, Placed& p) {
         p.textStyle = int(out_->modules.size() - 1);
         break;
     }
+    case ObjectKind::Cross:
+        layoutCross(static_cast<CrossView*>(c), p);
+        break;
+    case ObjectKind::Chart:
+        layoutChart(static_cast<ChartView*>(c), p);
+        break;
     case ObjectKind::CheckBox: {
         auto* cb = static_cast<CheckBoxView*>(c);
         bool checked = cb->checked;
@@ -446,18 +475,11 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
         return out_->pen({toQColor(color == clDefault ? clBlack : color), width, style});
     };
     const auto fill = [&](TColor color, int pattern) {
-        if (color == clNone || pattern == 1)
-            return;
-        DrawCommand d{CmdKind::Fill};
-        d.x = X;
-        d.y = Y;
-        d.w = W;
-        d.h = H;
-        d.style = out_->brush({toQColor(color), pattern});
-        cmds.push_back(d);
+        emitBackground(*out_, cmds, *c, QRectF(X, Y, W, H), color, pattern);
     };
     const auto frame = [&] {
-        if (c->frame.typ == 0 && !c->frame.dropShadow)
+        emitShadow(*out_, cmds, *c, QRectF(X, Y, W, H));
+        if (c->frame.typ == 0)
             return;
         DrawCommand d{CmdKind::Frame};
         d.x = X;
@@ -472,6 +494,11 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
     case ObjectKind::Memo:
     case ObjectKind::Rich: {
         fill(p.fill, c->brushStyle);
+        if (p.content >= 0) {
+            emitRichText(cmds, QRectF(X, Y, W, H), p.textStyle, std::uint32_t(p.content), p.macros);
+            frame();
+            break;
+        }
         const int n = lineCount < 0 ? int(p.lines.size()) - firstLine : lineCount;
         QString text;
         for (int i = firstLine; i < firstLine + n && i < p.lines.size(); ++i) {
@@ -572,7 +599,10 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
     case ObjectKind::Barcode: {
         fill(c->color, 0);
         const auto* b = static_cast<const BarcodeView*>(c);
-        if (b->showText && p.textStyle >= 0 && !p.lines.value(0).isEmpty()) {
+        if (p.content >= 0)
+            emitLinearBarcode(*out_, cmds, *b, p.content, p.textStyle, QRectF(X, Y, W, H),
+                              p.lineHeight);
+        else if (b->showText && p.textStyle >= 0 && !p.lines.value(0).isEmpty()) {
             DrawCommand d{CmdKind::Text};
             d.x = X;
             d.y = Y;
@@ -585,6 +615,24 @@ void BandEngine::emitObject(const Placed& p, double x, double y, int firstLine, 
         frame();
         break;
     }
+    case ObjectKind::Chart:
+        fill(c->color, c->brushStyle);
+        if (p.content >= 0) {
+            DrawCommand d{CmdKind::Picture};
+            d.x = X;
+            d.y = Y;
+            d.w = W;
+            d.h = H;
+            d.data = std::uint32_t(p.content);
+            cmds.push_back(d);
+        }
+        frame();
+        break;
+    case ObjectKind::Cross:
+        if (p.content >= 0)
+            emitCrossTable(*out_, cmds, crossTables_[size_t(p.content)], effectiveFontOf(c),
+                           QPointF(X, Y));
+        break;
     case ObjectKind::CheckBox: {
         fill(c->color, 0);
         const auto* cb = static_cast<const CheckBoxView*>(c);
@@ -671,8 +719,12 @@ void BandEngine::emitFreeObjects(PagePlan& plan) {
     Band holder(QStringLiteral("TfrxOverlay"), BandKind::Overlay);
     std::vector<Placed> placed;
     for (ReportComponent* c : plan.freeObjects) {
-        if (!c->visible || c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart)
+        // A cross-tab or chart on a page prints once, on the page's first sheet.
+        if (!c->visible || ((c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart) &&
+                            crossesPrinted_.contains(c)))
             continue;
+        if (c->kind == ObjectKind::Cross || c->kind == ObjectKind::Chart)
+            crossesPrinted_.insert(c);
         callEvent(c->onBeforePrint, c);
         Placed p;
         p.obj = c;
@@ -790,6 +842,13 @@ bool BandEngine::printBand(Band* band, DataNode* node) {
                 for (const Placed& p : placed)
                     if ((p.obj->kind == ObjectKind::Memo || p.obj->kind == ObjectKind::Rich) &&
                         p.y < cut && p.y + p.h > cut && p.lineHeight > 0) {
+                        if (p.content >= 0) {
+                            // Formatted text is not split: it moves to the next part whole
+                            // (unless it starts this part: then it is cut off).
+                            if (p.y > offset + 0.5)
+                                cut = std::min(cut, p.y);
+                            continue;
+                        }
                         const double gap = std::max(0.0, (p.h - p.lines.size() * p.lineHeight) / 2);
                         const int fit = int((cut - p.y - gap) / p.lineHeight);
                         cut = std::min(cut, std::max(p.y, p.y + gap + fit * p.lineHeight));

@@ -1,5 +1,7 @@
 #include "reports/engine/PreparedReport.h"
 
+#include "reports/engine/draw/RichLayout.h"
+
 namespace orv::reports {
 
 namespace {
@@ -54,6 +56,8 @@ QStringList PreparedReport::pageTexts(int pageIndex) const {
     for (const DrawCommand& c : pages[size_t(pageIndex)].commands)
         if (c.kind == CmdKind::Text)
             out << commandText(c, pageIndex).replace(QChar(kSoftBreak), u' ');
+        else if (c.kind == CmdKind::RichText)
+            out << richTextPlain(commandText(c, pageIndex));
     return out;
 }
 

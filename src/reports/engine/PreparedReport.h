@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPicture>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -25,16 +27,21 @@ constexpr char16_t kCopyNameMacro = 0xE002;   // [CopyName#]
 constexpr char16_t kSoftBreak = 0x2028;
 
 enum class CmdKind : std::uint8_t {
-    Fill,    // rectangle filled with brush `style`
-    Frame,   // frame lines of rectangle with pen `style` (sides in `data`)
-    Text,    // text `data` in rectangle with text style `style`
-    Line,    // line from (x, y) to (x + w, y + h) with pen `style`
-    Ellipse, // ellipse in the rectangle: pen `style`, brush `data` (or none)
-    Polygon, // shape `data` (skTriangle..skDiagonal2) in the rectangle: pen `style`, brush in
-             // `flags`<<8? no: brush index in `aux`
-    Image,   // picture `data` scaled into the rectangle
-    Modules, // 2-D code `data` (module matrix) scaled into the rectangle
-    Gradient // gradient `data` in the rectangle
+    Fill,     // rectangle filled with brush `style`
+    Frame,    // frame lines of rectangle with pen `style` (sides in `data`)
+    Text,     // text `data` in rectangle with text style `style`
+    Line,     // line from (x, y) to (x + w, y + h) with pen `style`
+    Ellipse,  // ellipse in the rectangle: pen `style`, brush `data` (or none)
+    Polygon,  // shape `data` (skTriangle..skDiagonal2) in the rectangle: pen `style`, brush in
+              // `flags`<<8? no: brush index in `aux`
+    Image,    // picture `data` scaled into the rectangle
+    Modules,  // 2-D code `data` (module matrix) scaled into the rectangle
+    Gradient, // gradient `data` in the rectangle
+    Bars,     // linear barcode `data` (BarPattern) stretched into the rectangle, turned by
+              // `flags` quarter turns counter-clockwise
+    RichText, // formatted text `data` (Qt rich-text HTML, may hold macros) in the rectangle
+              // with text style `style` (gaps, clip, rotation); flags 1 = has macros
+    Picture   // recorded drawing `data` (a chart) played at the rectangle's top-left
 };
 
 struct DrawCommand {
@@ -84,6 +91,14 @@ struct ModuleMatrix {
     std::vector<std::uint8_t> dark; // size * size, row-major, 1 = dark
 };
 
+// The bars of a linear barcode: x and width in modules, y and height as parts (0..1) of the
+// bar height (PostNet's short bars start lower).
+struct BarPattern {
+    double modules = 0;
+    std::vector<QRectF> bars;
+    QString humanText; // the text under the bars (EAN/UPC with their check digit)
+};
+
 struct PreparedPage {
     double widthMm = 210, heightMm = 297;
     bool landscape = false;
@@ -107,6 +122,8 @@ public:
     std::vector<QImage> images;
     std::vector<ModuleMatrix> modules;
     std::vector<GradientSpec> gradients;
+    std::vector<BarPattern> barcodes;
+    std::vector<QPicture> pictures;
     std::vector<OutlineEntry> outline;
     QStringList copyNames; // CopyName# per copy (0 = preview/export)
     QString name;          // the report's name in its template (ReportOptions.Name); may be empty

@@ -13,6 +13,7 @@
 #include "core/FormatSettings.h"
 #include "reports/engine/PreparedReport.h"
 #include "reports/engine/ReportData.h"
+#include "reports/engine/draw/ChartData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportReader.h"
 
@@ -46,6 +47,9 @@ struct PrepareOptions {
     // script's frxReportBeforePrint).
     std::function<void(ReportObject& object)> beforePrint;
     double startDateTime = 0; // 0: now
+    // Draws charts (reports/charts: renderChart with Qt Charts). Without it a chart prints
+    // its frame and a warning says that charts cannot be drawn here.
+    ChartRenderer chartRenderer;
 };
 
 struct PrepareResult {

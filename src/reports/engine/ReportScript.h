@@ -28,6 +28,9 @@ class ReportDataSet;
 using script::Value;
 
 // What the script's Engine and report functions need from the band engine.
+struct CrossValues;
+struct ChartSeriesList;
+
 class EngineApi {
 public:
     virtual ~EngineApi() = default;
@@ -62,6 +65,10 @@ public:
     virtual void setGlobalVariable(const QString& name, const Value& v) = 0;
     // SQLExecute: the first column of the first row, or an empty value.
     virtual Value sqlExecute(const QString& sql) = 0;
+    // The values a script adds to cross-tab `cross` (AddValue) until it is printed.
+    virtual CrossValues& crossValues(const ReportObject* cross) = 0;
+    // The series a script adds to chart `chart` (AddSeries, SeriesData).
+    virtual ChartSeriesList& chartSeries(const ReportObject* chart) = 0;
 };
 
 // An expression compiled for evaluation.

@@ -2,6 +2,8 @@
 // frames and pictures, the data set of a band, Engine, Report and the report functions.
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportScript.h"
+#include "reports/engine/draw/ChartData.h"
+#include "reports/engine/draw/CrossTab.h"
 
 #include "core/CurrencyToWords.h"
 #include "script/engine/ValueOps.h"
@@ -62,28 +64,11 @@ void field(ScriptClass& cls, const char* name, const char* type, M T::*member) {
         });
 }
 
-// A chart series' data settings, kept for the chart exporter.
-struct SeriesData {
-    int dataType = 0;
-    QString dataSetName, xSource, ySource, topNCaption;
-    int sortOrder = 0, topN = 0;
-};
-struct Series {
-    bool colorEachPoint = false;
-    int kind = 0;
-};
-struct ChartData {
-    std::vector<std::unique_ptr<Series>> series;
-    std::vector<std::unique_ptr<SeriesData>> data;
-};
-struct CrossData {
-    std::vector<std::vector<Value>> rows, columns, cells;
-};
+using SeriesData = ChartSeriesData;
+using Series = ChartSeries;
 
 // The run's side data of charts and cross-tabs (owned by the registry's lifetime).
 struct RunState {
-    QHash<ReportObject*, std::shared_ptr<ChartData>> charts;
-    QHash<ReportObject*, std::shared_ptr<CrossData>> crosses;
     QHash<QString, Value> globals;
 };
 
@@ -281,7 +266,7 @@ void addComponentClasses(ScriptRegistry& r, ReportScript& script, EngineApi& eng
     installReportObjectClasses(r, o);
 }
 
-void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
+void addChartAndCross(ScriptRegistry& r, EngineApi& engine) {
     ScriptClass& series = r.addClass("TChartSeries", "TObject");
     field<Series>(series, "ColorEachPoint", "Boolean", &Series::colorEachPoint);
     ScriptClass& sd = r.addClass("TfrxSeriesItem", "TObject");
@@ -296,12 +281,8 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
     r.addEnum("TfrxChartSeries", {"csLine", "csArea", "csPoint", "csBar", "csHorizBar", "csPie",
                                   "csGantt", "csFastLine"});
     ScriptClass& chart = r.addClass("TfrxChartView", "TfrxView");
-    const auto chartOf = [state](NativeCall& c) {
-        auto* o = c.instance<ReportObject>();
-        auto& d = state->charts[o];
-        if (!d)
-            d = std::make_shared<ChartData>();
-        return d;
+    const auto chartOf = [&engine](NativeCall& c) {
+        return &engine.chartSeries(c.instance<ReportObject>());
     };
     chart.method("procedure AddSeries(Series: Integer)", [chartOf](NativeCall& c) {
         auto d = chartOf(c);
@@ -329,22 +310,18 @@ void addChartAndCross(ScriptRegistry& r, std::shared_ptr<RunState> state) {
         });
     for (const char* n : {"TfrxCrossView", "TfrxDBCrossView"}) {
         ScriptClass& cross = r.addClass(n, "TfrxView");
-        cross.method("procedure AddValue(const Rows, Columns, Cells: array of Variant)",
-                     [state](NativeCall& c) {
-                         auto& d = state->crosses[c.instance<ReportObject>()];
-                         if (!d)
-                             d = std::make_shared<CrossData>();
-                         const auto items = [&](int i) {
-                             std::vector<Value> out;
-                             if (c.arg(i).isArray())
-                                 out = c.arg(i).rawArray()->items;
-                             return out;
-                         };
-                         d->rows.push_back(items(0));
-                         d->columns.push_back(items(1));
-                         d->cells.push_back(items(2));
-                         return Value();
-                     });
+        cross.method(
+            "procedure AddValue(const Rows, Columns, Cells: array of Variant)",
+            [&engine](NativeCall& c) {
+                const auto items = [&](int i) {
+                    std::vector<Value> out;
+                    if (c.arg(i).isArray())
+                        out = c.arg(i).rawArray()->items;
+                    return out;
+                };
+                engine.crossValues(c.instance<ReportObject>()).add(items(0), items(1), items(2));
+                return Value();
+            });
     }
 }
 
@@ -548,7 +525,7 @@ std::shared_ptr<void> installReportScriptClasses(ScriptRegistry& r, Report& repo
     auto state = std::make_shared<RunState>();
     addConstants(r);
     addComponentClasses(r, script, engine);
-    addChartAndCross(r, state);
+    addChartAndCross(r, engine);
     addBandsAndPages(r, engine);
     addEngine(r, engine, script);
     addFunctions(r, engine);

@@ -1,5 +1,7 @@
 #include "reports/output/PagePainter.h"
 
+#include "reports/output/ContentPainter.h"
+
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -151,6 +153,16 @@ void drawGradient(QPainter& p, const PreparedReport& r, const DrawCommand& c) {
         brush = QBrush(lg);
         break;
     }
+    case 4:
+    case 5: {
+        // From the edges to the centre line and back (vertical or horizontal).
+        QLinearGradient lg(box.topLeft(), g.style == 4 ? box.bottomLeft() : box.topRight());
+        lg.setColorAt(0, g.begin);
+        lg.setColorAt(0.5, g.end);
+        lg.setColorAt(1, g.begin);
+        brush = QBrush(lg);
+        break;
+    }
     case 2:
     case 3: {
         QRadialGradient rg(box.center(), std::max(c.w, c.h) / 2);
@@ -215,6 +227,27 @@ void paintPage(QPainter& p, const PreparedReport& r, int pageIndex, int copy) {
             break;
         case CmdKind::Gradient:
             drawGradient(p, r, c);
+            break;
+        case CmdKind::Bars:
+            paintBars(p, r, c);
+            break;
+        case CmdKind::RichText:
+            paintRichText(p, r, c, pageIndex, copy);
+            break;
+        case CmdKind::Picture:
+            if (c.data < r.pictures.size()) {
+                p.save();
+                p.setClipRect(QRectF(c.x, c.y, c.w, c.h), Qt::IntersectClip);
+                p.translate(c.x, c.y);
+                // Playing a picture scales it from its resolution to the device's; the painter
+                // already maps report pixels to the device.
+                const QPicture& pic = r.pictures[c.data];
+                if (const QPaintDevice* dev = p.device())
+                    p.scale(double(pic.logicalDpiX()) / dev->logicalDpiX(),
+                            double(pic.logicalDpiY()) / dev->logicalDpiY());
+                p.drawPicture(QPointF(0, 0), pic);
+                p.restore();
+            }
             break;
         }
     }

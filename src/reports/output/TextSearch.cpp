@@ -1,5 +1,7 @@
 #include "reports/output/TextSearch.h"
 
+#include "reports/engine/draw/RichLayout.h"
+
 namespace orv::reports {
 
 namespace {
@@ -7,9 +9,10 @@ namespace {
 bool matches(const PreparedReport& report, int page, int command, const QString& needle,
              Qt::CaseSensitivity cs) {
     const DrawCommand& c = report.pages[size_t(page)].commands[size_t(command)];
-    if (c.kind != CmdKind::Text)
+    if (c.kind != CmdKind::Text && c.kind != CmdKind::RichText)
         return false;
-    QString text = report.commandText(c, page);
+    QString text = c.kind == CmdKind::RichText ? richTextPlain(report.commandText(c, page))
+                                               : report.commandText(c, page);
     text.replace(QChar(kSoftBreak), u' ');
     text.replace(u'\n', u' ');
     return text.contains(needle, cs);

@@ -185,6 +185,10 @@ bool exportPdfAndOpen(const PreparedReport& pages, const QString& title, QWidget
     return true;
 }
 
+QString reportFolder() {
+    return appState().ProjectFolder + QStringLiteral("Report");
+}
+
 // Sends a loaded template to `target`.
 void produce(const std::shared_ptr<Report>& report, const QString& path, TReportOpenIn target,
              bool noSql, QWidget* owner) {
@@ -238,12 +242,9 @@ void produce(const std::shared_ptr<Report>& report, const QString& path, TReport
     case TReportOpenIn::rpoTIFF:
         return notAvailable(QStringLiteral("TIFF"), owner);
     case TReportOpenIn::rpoDesigner:
-        break;
+        ui.designer(report.get(), path, reportFolder(), owner);
+        return;
     }
-}
-
-QString reportFolder() {
-    return appState().ProjectFolder + QStringLiteral("Report");
 }
 
 } // namespace
@@ -272,6 +273,11 @@ void useHeadlessReportOutputs(std::FILE* log) {
         logLine(log, QStringLiteral("[templates] %1: %2")
                          .arg(note, reportTemplates(folder).join(QStringLiteral(", "))));
     };
+    ui.designer = [log](const Report*, const QString& path, const QString&, QWidget*) {
+        logLine(log, QStringLiteral("[designer] %1")
+                         .arg(path.isEmpty() ? QStringLiteral("(new report)")
+                                             : QFileInfo(path).fileName()));
+    };
     ui.writePdf = [](const PreparedReport& pages, const QString& path, PdfOptions options, QWidget*,
                      QString* error) { return exportPdf(pages, path, options, error); };
     printUi().dialog = [log](QPrinter& printer, int pages, QWidget*) {
@@ -299,7 +305,15 @@ bool runReportRequest(const ReportRequest& request) {
     session.rememberPrintSettings();
     if (request.noSql)
         session.setControlVariables(request.variables);
-    if (request.templatePath.isEmpty() || request.target == TReportOpenIn::rpoDesigner) {
+    if (request.templatePath.isEmpty()) {
+        // No template: the designer starts an empty report over these rows and variables.
+        if (reportOutputUi().designer)
+            reportOutputUi().designer(nullptr, QString(), reportFolder(), owner);
+        else
+            reportOutputUi().templateList(reportFolder(), designerNotAvailableText(), owner);
+        return true;
+    }
+    if (request.target == TReportOpenIn::rpoDesigner && !reportOutputUi().designer) {
         reportOutputUi().templateList(reportFolder(), designerNotAvailableText(), owner);
         return true;
     }
@@ -317,7 +331,14 @@ bool runReportRequest(const ReportRequest& request) {
 }
 
 void openReportDesigner(QWidget* owner) {
-    reportOutputUi().templateList(reportFolder(), designerNotAvailableText(), owner);
+    ReportOutputUi& ui = reportOutputUi();
+    if (!ui.designer) {
+        ui.templateList(reportFolder(), designerNotAvailableText(), owner);
+        return;
+    }
+    const ReportSession& session = reportSession();
+    ui.designer(session.current.get(), session.current ? session.currentPath : QString(),
+                reportFolder(), owner);
 }
 
 bool previewTemplate(const QString& path, QWidget* owner) {

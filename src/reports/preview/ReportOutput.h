@@ -7,8 +7,9 @@
 // copies remembered from the report loaded before; rpoPDF writes a new file tmpXXXXXX.pdf in
 // the temporary folder and opens it with the desktop's program (desktopLauncher().openPath,
 // which --unattended replaces by a line "[open] PATH" on standard error). The other export
-// targets say that their format is not available yet. rpoDesigner, and a button without a
-// template, open the template list until the report designer exists.
+// targets say that their format is not available yet. rpoDesigner opens the loaded template in
+// the report designer, a button without a template an empty report there (with the data set
+// Report and the variables); without a designer installed the template list stands in.
 #pragma once
 
 #include "actions/ReportRequest.h"
@@ -42,12 +43,20 @@ struct ReportOutputUi {
     std::function<bool(const PreparedReport& pages, const QString& path, PdfOptions options,
                        QWidget* owner, QString* error)>
         writePdf;
+    // Opens the report designer modally on `report` read from `path` (a copy is edited), or on
+    // an empty report with the data set Report and the session's variables when `report` is
+    // null; `folder` is where Open and Save As start. Empty: the template list stands in. The
+    // application installs the designer (reports/designer/DesignerEntry.h).
+    std::function<void(const Report* report, const QString& path, const QString& folder,
+                       QWidget* owner)>
+        designer;
 };
 ReportOutputUi& reportOutputUi();
 
 // Headless outputs: the preview prepares and writes "[preview] TITLE: N page(s)" to `log`, the
 // print dialog is answered with Print after "[print] TITLE: N page(s)", the template list
-// writes "[templates] NOTE: a.fr3, b.fr3". Nothing waits for a user.
+// writes "[templates] NOTE: a.fr3, b.fr3", the designer "[designer] FILE" ("(new report)"
+// without one). Nothing waits for a user.
 void useHeadlessReportOutputs(std::FILE* log = stderr);
 
 // The runReport hook: loads the template of `request`, restores and sets the variables of a
@@ -55,7 +64,8 @@ void useHeadlessReportOutputs(std::FILE* log = stderr);
 // rows or the template could not be read).
 bool runReportRequest(const ReportRequest& request);
 
-// The Report designer menu: the template list over the rows of the last report.
+// The Report designer menu: the designer on the current report (the one loaded last, else an
+// empty one) over the rows of the last report.
 void openReportDesigner(QWidget* owner);
 
 // Loads the template at `path` and shows it in the preview over the rows of the last report
@@ -63,7 +73,7 @@ void openReportDesigner(QWidget* owner);
 // loaded or prepared.
 bool previewTemplate(const QString& path, QWidget* owner);
 
-// The text that stands in for the report designer.
+// The text of the template list when it stands in for the report designer.
 QString designerNotAvailableText();
 
 } // namespace orv::reports

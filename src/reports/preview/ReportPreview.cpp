@@ -1,6 +1,7 @@
 #include "reports/preview/ReportPreview.h"
 
 #include "core/Dialogs.h"
+#include "reports/charts/ChartRenderer.h"
 #include "reports/model/ReportValues.h"
 #include "reports/output/PdfExport.h"
 #include "reports/preview/PageThumbnails.h"
@@ -331,6 +332,8 @@ PrepareResult ReportPreview::prepare(const Report& report, ReportDataProvider& d
     QElapsedTimer sinceLook;
     sinceLook.start();
     options.cancel = &cancel_;
+    if (!options.chartRenderer)
+        options.chartRenderer = renderChart;
     options.pagesReady = [this, &sinceLook](const PreparedReport& sofar, int pages, bool final) {
         preparedPages_ = pages;
         // The first page at once, then no more often than the eye needs.

@@ -65,6 +65,7 @@ PrepareOptions ReportSession::prepareOptions() const {
     PrepareOptions o;
     o.connection = &databaseSession().active();
     o.beforePrint = beforePrint;
+    o.chartRenderer = chartRenderer;
     return o;
 }
 

@@ -59,6 +59,8 @@ public:
 
     // Called with each object before it is printed: the project script's frxReportBeforePrint.
     std::function<void(ReportObject& object)> beforePrint;
+    // Draws the charts of reports (the application sets Qt Charts' renderChart).
+    ChartRenderer chartRenderer;
 
     // Options for preparing a report of this run: the active connection for SQLExecute, the
     // regional formats, the before-print hook.

@@ -2,6 +2,7 @@
 // PDF; pdftotext finds the static texts listed per file.
 #include "reports/engine/ReportEngine.h"
 #include "reports/model/ReportReader.h"
+#include "reports/model/ReportWriter.h"
 #include "reports/output/PdfExport.h"
 
 #include <QDir>
@@ -74,6 +75,23 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// What the prepared pages print: every drawing command with its page, kind and place, and
+// the text of text commands, in drawing order.
+QStringList printedCommands(const PreparedReport& report) {
+    QStringList out;
+    for (size_t page = 0; page < report.pages.size(); ++page)
+        for (const DrawCommand& c : report.pages[page].commands)
+            out << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                       .arg(page)
+                       .arg(int(c.kind))
+                       .arg(c.x, 0, 'f', 1)
+                       .arg(c.y, 0, 'f', 1)
+                       .arg(c.w, 0, 'f', 1)
+                       .arg(c.h, 0, 'f', 1)
+                       .arg(c.kind == CmdKind::Text ? report.commandText(c, int(page)) : QString());
+    return out;
+}
+
 struct Expected {
     const char* file;
     std::vector<const char*> texts;
@@ -98,7 +116,8 @@ const std::vector<Expected> kExpected = {
     {"frdemo_10_subreport.fr3", {"Order No", "Total sales this customer:"}},
     {"frdemo_13_previewclick.fr3", {"Click these two memos"}},
     {"frdemo_21_richtext.fr3", {"Notices, suggestions and bug"}},
-    {"frdemo_22_barcodes.fr3", {"2 of 5 interleaved", "1234567890123"}},
+    // EAN-13 prints the digits it encodes: its own check digit replaces the written one.
+    {"frdemo_22_barcodes.fr3", {"2 of 5 interleaved", "1234567890128"}},
     {"frdemo_24_charts.fr3", {"Countries report", "TOTAL:", "Page 2 of 2"}},
     {"frdemo_31_shapes.fr3", {"New fills", "shadow"}},
     {"frdemo_32_html_picture.fr3", {"Product of the Year"}},
@@ -159,4 +178,38 @@ TEST(ReportCorpus, EveryTemplateWithoutDialogPreparesAndExportsToPdf) {
         }
     }
     EXPECT_EQ(exported, 33);
+}
+
+// A template saved by the designer (the model written back) prints exactly what the original
+// prints: the same drawing on the same pages at the same places, the same texts.
+TEST(ReportCorpus, EveryTemplatePrintsTheSameAfterSavingAndReopening) {
+    const QStringList files = QDir(corpusDir()).entryList({"*.fr3"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 30);
+    int compared = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(corpusDir() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        ReadResult original = readReport(raw);
+        ReadResult reopened = readReport(writeReport(*original.report));
+        ASSERT_TRUE(reopened.complete);
+        PrepareOptions opt;
+        opt.format =
+            orv::FormatSettings::forLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        opt.startDateTime = 46000.5; // Date and Time print the same in both runs
+        SimpleDataProvider data1 = generatedData(*original.report, raw, 3);
+        SimpleDataProvider data2 = generatedData(*reopened.report, raw, 3);
+        PrepareResult a = prepareReport(*original.report, data1, opt);
+        PrepareResult b = prepareReport(*reopened.report, data2, opt);
+        ASSERT_EQ(a.ok, b.ok) << b.error.toStdString();
+        EXPECT_EQ(a.error, b.error);
+        if (!a.ok)
+            continue; // dialog pages: both stop with the same message
+        ++compared;
+        const QStringList before = printedCommands(*a.report), after = printedCommands(*b.report);
+        EXPECT_FALSE(before.isEmpty());
+        EXPECT_EQ(before.join(u'\n').toStdString(), after.join(u'\n').toStdString());
+    }
+    EXPECT_EQ(compared, 33);
 }
