@@ -24,6 +24,16 @@ void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
 // TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
 void registerMediaPlayerClass(QObjectBinding& b);
 
+// The library classes: TComPort, TChart and its series and parts, TPrinter / Printer,
+// TTreeView / TTreeNode, TImageList, TGIFImage, TWebBrowser (not available), the small
+// persistent parts. After the script API and the graphics classes.
+void registerLibraryClasses(QObjectBinding& b);
+void registerComPortClass(QObjectBinding& b);
+void registerChartClasses(QObjectBinding& b);
+void registerPrinterClass(QObjectBinding& b);
+void registerTreeNodeClasses(QObjectBinding& b);
+void registerImageListClasses(QObjectBinding& b);
+
 // The graphics classes (TFont for canvases, TPen, TBrush, TCanvas, TGraphic, TBitmap,
 // TMetafile, TMetafileCanvas, TPicture), the colour constants, the Canvas of controls and
 // forms, TImage.Picture, TStatusBar and ChartPreview. After the control classes.
