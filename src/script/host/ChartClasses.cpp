@@ -27,10 +27,6 @@ struct AxisRef {
 struct ChartRef {
     QPointer<ScriptChart> chart;
 };
-struct PenRef {
-    std::shared_ptr<ChartPen> pen;
-    std::function<void()> changed;
-};
 
 template <class T> T& ref(const NativeCall& c) {
     return *c.instance<T>();

@@ -3,12 +3,23 @@
 
 #include "script/host/QObjectBinding.h"
 
+#include <functional>
+#include <memory>
+
 namespace orv::host {
 
 // TChartSeries, the series kinds with their constructors, TChartValueList, TSeriesPointer,
 // TSeriesMarks and the axis enumerations.
 void registerChartSeriesClasses(QObjectBinding& b);
 class ChartSeries;
+struct ChartPen;
+
+// What a TChartPen object is: a pen of a chart or series part and who to tell of a change.
+struct PenRef {
+    std::shared_ptr<ChartPen> pen;
+    std::function<void()> changed;
+};
+
 // A series as the script sees it: an object of its own kind's class (TLineSeries ...).
 script::Value wrapSeries(const QObjectBinding& b, ChartSeries* s);
 // TChart's title, legend and look (Title, Legend, View3D).

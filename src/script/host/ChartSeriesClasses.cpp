@@ -43,10 +43,6 @@ struct ValueListRef {
 struct SeriesPartRef {
     QPointer<ChartSeries> series;
 };
-struct SeriesPenRef {
-    std::shared_ptr<ChartPen> pen;
-    QPointer<ChartSeries> series;
-};
 
 ChartSeries* Ser(const NativeCall& c) {
     return as<ChartSeries>(c);
@@ -229,32 +225,50 @@ void registerValueLists(ScriptRegistry& r, ScriptClass& s) {
             });
 }
 
+using PenField = std::shared_ptr<ChartPen> ChartSeries::*;
+
+// A TChartPen over one of the series' pens; changing it redraws the series' chart.
+Value seriesPen(const ScriptRegistry& r, ChartSeries* ser, PenField which) {
+    QPointer<ChartSeries> guard(ser);
+    return r.findClass(QStringLiteral("TChartPen"))->wrapOwned(new PenRef{ser->*which, [guard] {
+        if (guard)
+            guard->changed();
+    }});
+}
+
+// Pen := OtherPen copies the other pen's settings.
+void assignPen(ChartSeries* ser, PenField which, const Value& v) {
+    ObjBox* box = toObject(v);
+    if (auto* p = box ? static_cast<PenRef*>(box->instance()) : nullptr)
+        *(ser->*which) = *p->pen;
+    ser->changed();
+}
+
 void registerPointer(ScriptRegistry& r, ScriptClass& s) {
     const ScriptRegistry* reg = &r;
     ScriptClass& ptr = r.addClass(QStringLiteral("TSeriesPointer"), QStringLiteral("TPersistent"));
     seriesField(ptr, "Visible", "Boolean",
-                [](NativeCall& c) -> bool& { return partSeries(c)->pointerVisible; });
+                [](NativeCall& c) -> bool& { return partSeries(c)->pointerVisible; }, true);
     seriesField(ptr, "Size", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; });
+                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
     seriesField(ptr, "HorizSize", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; });
+                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
     seriesField(ptr, "VertSize", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; });
+                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
     seriesField(ptr, "Color", "TColor",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerColor; });
+                [](NativeCall& c) -> int& { return partSeries(c)->pointerColor; }, true);
     ptr.property(
         QStringLiteral("Frame"), QStringLiteral("TChartPen"),
-        [reg](NativeCall& c) {
-            ChartSeries* ser = partSeries(c);
-            QPointer<ChartSeries> guard(ser);
-            return reg->findClass(QStringLiteral("TChartPen"))
-                ->wrapOwned(new SeriesPenRef{ser->frame, guard});
-        },
+        [reg](NativeCall& c) { return seriesPen(*reg, partSeries(c), &ChartSeries::frame); },
         [](NativeCall& c) {
-            ObjBox* box = toObject(newValue(c));
-            if (auto* p = box ? static_cast<SeriesPenRef*>(box->instance()) : nullptr)
-                *partSeries(c)->frame = *p->pen;
-            partSeries(c)->changed();
+            assignPen(partSeries(c), &ChartSeries::frame, newValue(c));
+            return Value();
+        });
+    s.property(
+        QStringLiteral("LinePen"), QStringLiteral("TChartPen"),
+        [reg](NativeCall& c) { return seriesPen(*reg, Ser(c), &ChartSeries::linePen); },
+        [](NativeCall& c) {
+            assignPen(Ser(c), &ChartSeries::linePen, newValue(c));
             return Value();
         });
     s.property(QStringLiteral("Pointer"), QStringLiteral("TSeriesPointer"), [reg](NativeCall& c) {
@@ -262,7 +276,7 @@ void registerPointer(ScriptRegistry& r, ScriptClass& s) {
     });
     ScriptClass& marks = r.addClass(QStringLiteral("TSeriesMarks"), QStringLiteral("TPersistent"));
     seriesField(marks, "Visible", "Boolean",
-                [](NativeCall& c) -> bool& { return partSeries(c)->marksVisible; });
+                [](NativeCall& c) -> bool& { return partSeries(c)->marksVisible; }, true);
     s.property(QStringLiteral("Marks"), QStringLiteral("TSeriesMarks"), [reg](NativeCall& c) {
         return reg->findClass(QStringLiteral("TSeriesMarks"))->wrapOwned(new SeriesPartRef{Ser(c)});
     });

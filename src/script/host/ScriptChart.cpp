@@ -46,7 +46,7 @@ double axisTime(double t) {
 // right after an hour is minutes, as in the designer's formats.
 QString qtDateFormat(const QString& f) {
     if (f.isEmpty())
-        return QStringLiteral("dd.MM.yyyy");
+        return QStringLiteral("dd.MM.yy");
     QString out;
     bool afterHour = false;
     for (qsizetype i = 0; i < f.size();) {
@@ -70,9 +70,49 @@ QString qtDateFormat(const QString& f) {
     return out;
 }
 
-bool isHorizontalValue(ChartSeries::Kind k) {
-    return k == ChartSeries::HorizBar || k == ChartSeries::HorizLine ||
-           k == ChartSeries::HorizArea;
+// The smallest and largest value the active series put on the horizontal (`x`) or vertical
+// axis (Gantt bars reach to their end value); false when there is none.
+bool extent(const QList<ChartSeries*>& all, bool x, double* lo, double* hi) {
+    bool any = false;
+    auto take = [&](double v) {
+        *lo = any ? std::min(*lo, v) : v;
+        *hi = any ? std::max(*hi, v) : v;
+        any = true;
+    };
+    for (const ChartSeries* s : all) {
+        if (!s->active || s->kind() == ChartSeries::Pie)
+            continue;
+        // Bars stand on the origin.
+        if ((s->kind() == ChartSeries::Bar && !x) || (s->kind() == ChartSeries::HorizBar && x))
+            take(0);
+        for (const ChartSeries::Point& p : s->points()) {
+            if (p.null)
+                continue;
+            take(x ? p.x : p.y);
+            if (x && s->kind() == ChartSeries::Gantt)
+                take(p.end);
+        }
+    }
+    return any;
+}
+
+// The automatic scale: the data's extent (a little room when it is a single value), on nice
+// numbers for value axes.
+void fitAxis(QAbstractAxis* axis, const QList<ChartSeries*>& all, bool x) {
+    double lo = 0, hi = 0;
+    if (!extent(all, x, &lo, &hi))
+        return;
+    if (auto* d = qobject_cast<QDateTimeAxis*>(axis)) {
+        if (hi <= lo)
+            hi = lo + 1;
+        d->setRange(rtl::ToQDateTime(lo), rtl::ToQDateTime(hi));
+        d->setTickCount(5);
+    } else if (auto* v = qobject_cast<QValueAxis*>(axis)) {
+        if (hi <= lo)
+            lo -= 1, hi += 1;
+        v->setRange(lo, hi);
+        v->applyNiceNumbers();
+    }
 }
 
 } // namespace
@@ -265,8 +305,7 @@ struct Builder {
                           : new QLineSeries;
                 runs << run;
             }
-            const bool swap = isHorizontalValue(s.kind());
-            run->append(swap ? QPointF(xv(s, p.y), yv(s, p.x)) : QPointF(xv(s, p.x), yv(s, p.y)));
+            run->append(QPointF(xv(s, p.x), yv(s, p.y)));
         }
         if (runs.isEmpty())
             runs << new QLineSeries;
@@ -456,19 +495,19 @@ void ScriptChart::rebuild() {
         static_cast<QBarCategoryAxis*>(b.y)->append(b.categories);
         b.attach(b.hbars);
     }
-    if (anyGantt && b.y && !anyHBars) {
+    if (b.x && !anyBars && axes_[BottomAxis].automatic)
+        fitAxis(b.x, all, true);
+    if (b.y && !anyHBars && axes_[LeftAxis].automatic)
+        fitAxis(b.y, all, false);
+    if (anyGantt && b.y && !anyHBars && axes_[LeftAxis].automatic) {
         // Task rows: the Y axis runs over the rows with a little room above and below.
         double lo = 0, hi = 0;
-        bool first = true;
-        for (const ChartSeries* s : all)
-            if (s->kind() == ChartSeries::Gantt)
-                for (const ChartSeries::Point& p : s->points()) {
-                    lo = first ? p.y : std::min(lo, p.y);
-                    hi = first ? p.y : std::max(hi, p.y);
-                    first = false;
-                }
-        if (auto* v = qobject_cast<QValueAxis*>(b.y); v && axes_[LeftAxis].automatic)
+        extent(all, false, &lo, &hi);
+        if (auto* v = qobject_cast<QValueAxis*>(b.y)) {
             v->setRange(lo - 1, hi + 1);
+            v->setTickCount(int(hi - lo) + 3);
+            v->setLabelFormat(QStringLiteral("%d"));
+        }
     }
 }
 
