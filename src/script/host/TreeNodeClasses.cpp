@@ -77,7 +77,10 @@ QTreeWidget* itemsTree(const NativeCall& c) {
     return t;
 }
 
+// A node without children neither opens nor closes (and asks no OnExpanding).
 void setExpanded(QTreeWidgetItem* item, bool open, bool recurse) {
+    if (item->childCount() == 0)
+        return;
     item->setExpanded(open);
     if (recurse)
         for (int i = 0; i < item->childCount(); ++i)
