@@ -1,7 +1,7 @@
 // The window-system calls scripts make, on this program's own windows.
 //
-// A window handle is the native id of one of the program's widgets (what FindWindow and
-// TForm.Handle answer). X11 and Wayland give a program no say over other programs' windows, so
+// A window handle is the stable number of one of the program's widgets (WindowHandles.h; what
+// FindWindow and TForm.Handle answer). X11 and Wayland give a program no say over other programs' windows, so
 // a handle that is not one of ours makes the call fail (false / 0), as a call with an invalid
 // handle does. SetWindowPos maps the z-order handles to Qt's stay-on-top flag, raise and
 // lower; Get/SetWindowLong keep the extended style bits that have a counterpart here
@@ -9,6 +9,7 @@
 // bits. Keyboard layouts belong to the desktop, so ChangeKeyboardLayout answers false.
 #include "script/api/ApiParts.h"
 #include "script/api/TonePlayer.h"
+#include "script/api/WindowHandles.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -26,28 +27,26 @@ constexpr std::int64_t kGwlStyle = -16, kGwlExStyle = -20;
 constexpr std::uint32_t kWsExTopMost = 0x8, kWsExToolWindow = 0x80, kWsExAppWindow = 0x40000;
 constexpr std::uint32_t kWsChild = 0x40000000, kWsVisible = 0x10000000, kWsDisabled = 0x8000000;
 
-// The program's widget whose native window id is `handle`; nullptr for other handles.
 QWidget* ownWindow(std::int64_t handle) {
-    if (handle == 0)
-        return nullptr;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->internalWinId() && std::int64_t(std::uint32_t(w->internalWinId())) == handle)
-            return w;
-    return nullptr;
+    return widgetOfHandle(handle);
 }
 
 std::int64_t handleOf(QWidget* w) {
-    return w ? std::int64_t(std::uint32_t(w->winId())) : 0;
+    return windowHandle(w);
 }
 
-// Changes window flags without losing visibility (Qt hides a window whose flags change).
+// Changes window flags without losing visibility or geometry (Qt hides a window whose flags
+// change, and showing it again may place it anew).
 void setFlag(QWidget* w, Qt::WindowType flag, bool on) {
     if (w->windowFlags().testFlag(flag) == on)
         return;
     const bool visible = w->isVisible();
+    const QRect geometry = w->geometry();
     w->setWindowFlag(flag, on);
-    if (visible)
+    if (visible) {
         w->show();
+        w->setGeometry(geometry);
+    }
 }
 
 std::uint32_t exStyle(QWidget* w) {
@@ -78,11 +77,9 @@ std::uint32_t style(QWidget* w) {
     return s;
 }
 
+// Z-order first: a new stay-on-top flag re-creates the window, which would lose a position
+// set before it.
 bool setWindowPos(QWidget* w, std::int64_t after, const QRect& r, std::int64_t flags) {
-    if (!(flags & kSwpNoMove))
-        w->move(r.topLeft());
-    if (!(flags & kSwpNoSize))
-        w->resize(r.size());
     if (!(flags & kSwpNoZOrder)) {
         QWidget* top = w->window();
         if (after == kHwndTopMost || after == kHwndNoTopMost)
@@ -94,8 +91,20 @@ bool setWindowPos(QWidget* w, std::int64_t after, const QRect& r, std::int64_t f
         else if (QWidget* other = ownWindow(after); other && other->parentWidget() == w->parentWidget())
             w->stackUnder(other);
     }
+    // Shown before the geometry is set: a form placing itself when it first shows must not
+    // override the position asked for.
     if (flags & kSwpShowWindow)
         w->show();
+    if (!(flags & kSwpNoMove))
+        w->move(r.topLeft());
+    if (!(flags & kSwpNoSize)) {
+        // A window of fixed size (a dialog frame) takes the new size as its fixed size, as
+        // the window system sizes any window it is told to.
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(r.size());
+        else
+            w->resize(r.size());
+    }
     if (flags & kSwpHideWindow)
         w->hide();
     return true;
