@@ -25,7 +25,7 @@ void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
 void registerMediaPlayerClass(QObjectBinding& b);
 
 // The library classes: TComPort, TChart and its series and parts, TPrinter / Printer,
-// TTreeView / TTreeNode, TImageList, TGIFImage, TWebBrowser (not available), the small
+// TTreeView / TTreeNode, TImageList, TGIFImage, TWebBrowser, the small
 // persistent parts. After the script API and the graphics classes.
 void registerLibraryClasses(QObjectBinding& b);
 void registerComPortClass(QObjectBinding& b);
@@ -33,6 +33,7 @@ void registerChartClasses(QObjectBinding& b);
 void registerPrinterClass(QObjectBinding& b);
 void registerTreeNodeClasses(QObjectBinding& b);
 void registerImageListClasses(QObjectBinding& b);
+void registerWebBrowserClass(QObjectBinding& b);
 
 // The graphics classes (TFont for canvases, TPen, TBrush, TCanvas, TGraphic, TBitmap,
 // TMetafile, TMetafileCanvas, TPicture), the colour constants, the Canvas of controls and

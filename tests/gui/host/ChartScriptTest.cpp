@@ -4,7 +4,10 @@
 
 #include "core/ScriptedDialogs.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -94,6 +97,10 @@ begin
   G.AddGantt(EncodeDate(2024, 1, 8), EncodeDate(2024, 1, 20), 1, 'Build');
   if C.BottomAxis.IsDateTime and G.XValues.DateTime then Log := Log + 'dates;';
   Save(C, Folder + 'gantt');
+  C.CopyToClipboardBitmap;
+  Printer.FileName := Folder + 'gantt.pdf';
+  C.Print;
+  Printer.FileName := '';
 end.
 )").arg(dir.path()));
     ASSERT_TRUE(run());
@@ -128,6 +135,13 @@ end.
     }
     EXPECT_GT(countNear(renderSvg(folder + QStringLiteral("bar.svg")), Qt::blue), 9000);
     EXPECT_GT(countNear(renderSvg(folder + QStringLiteral("pie.svg")), Qt::red), 2000);
+
+    // The clipboard holds the last chart; Print made a one-page PDF of it.
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 250));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), folder + QStringLiteral("gantt.pdf")});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), QByteArray("1"));
 }
 
 TEST_F(ChartScriptTest, PartsNullPointsPreviewAndErrors) {
