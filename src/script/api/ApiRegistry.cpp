@@ -73,10 +73,11 @@ void addReaders(ScriptClass& k) {
         const QString type = QLatin1String(name) == QLatin1String("ReadFloat")
                                  ? QStringLiteral("Double")
                                  : QStringLiteral("TDateTime");
-        k.method(QStringLiteral("function %1(const Name: string): %2").arg(QLatin1String(name), type),
-                 [](NativeCall& c) {
-                     return flt(bytesDouble(typedValue(reg(c), S(c, 0), RegValue::Binary, 8).bytes));
-                 });
+        k.method(
+            QStringLiteral("function %1(const Name: string): %2").arg(QLatin1String(name), type),
+            [](NativeCall& c) {
+                return flt(bytesDouble(typedValue(reg(c), S(c, 0), RegValue::Binary, 8).bytes));
+            });
     }
     k.method("function ReadCurrency(const Name: string): Currency", [](NativeCall& c) {
         const RegValue v = typedValue(reg(c), S(c, 0), RegValue::Binary, 8);

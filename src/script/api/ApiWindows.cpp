@@ -1,9 +1,9 @@
 // The window-system calls scripts make, on this program's own windows.
 //
 // A window handle is the stable number of one of the program's widgets (WindowHandles.h; what
-// FindWindow and TForm.Handle answer). X11 and Wayland give a program no say over other programs' windows, so
-// a handle that is not one of ours makes the call fail (false / 0), as a call with an invalid
-// handle does. SetWindowPos maps the z-order handles to Qt's stay-on-top flag, raise and
+// FindWindow and TForm.Handle answer). X11 and Wayland give a program no say over other programs'
+// windows, so a handle that is not one of ours makes the call fail (false / 0), as a call with an
+// invalid handle does. SetWindowPos maps the z-order handles to Qt's stay-on-top flag, raise and
 // lower; Get/SetWindowLong keep the extended style bits that have a counterpart here
 // (WS_EX_TOPMOST, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW) and the visible / child / disabled style
 // bits. Keyboard layouts belong to the desktop, so ChangeKeyboardLayout answers false.
@@ -88,7 +88,8 @@ bool setWindowPos(QWidget* w, std::int64_t after, const QRect& r, std::int64_t f
             w->lower();
         else if (after == kHwndTop || after == kHwndTopMost)
             w->raise();
-        else if (QWidget* other = ownWindow(after); other && other->parentWidget() == w->parentWidget())
+        else if (QWidget* other = ownWindow(after);
+                 other && other->parentWidget() == w->parentWidget())
             w->stackUnder(other);
     }
     // Shown before the geometry is set: a form placing itself when it first shows must not

@@ -105,7 +105,8 @@ QString registryHiveFile(std::int64_t rootKey, bool* writable) {
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + file;
     }
     const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QStringList dirs =
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     for (const QString& dir : dirs)
         if (dir != user && QFileInfo::exists(dir + file))
             return dir + file;

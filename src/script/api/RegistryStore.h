@@ -27,9 +27,9 @@ namespace orv::scriptapi {
 struct RegValue {
     enum Type { String, ExpandString, DWord, Binary };
     Type type = String;
-    QString text;         // String, ExpandString
+    QString text; // String, ExpandString
     std::uint32_t dword = 0;
-    QByteArray bytes;     // Binary
+    QByteArray bytes; // Binary
 };
 
 // The hive handles scripts use (HKEY_CURRENT_USER is 0x80000001 taken as a signed integer).

@@ -4,14 +4,13 @@
 // The parts are small views (chart or series plus which part), so `Chart1.LeftAxis.Title`
 // and the like stay valid as long as their chart or series lives; a view of a freed chart or
 // series raises like any freed object.
+#include "script/host/ChartClasses.h"
 #include "script/api/ApiParts.h"
 #include "script/api/DataClasses.h"
-#include "script/host/ChartClasses.h"
 #include "script/host/HostClasses.h"
 #include "script/host/ScriptChart.h"
 
 #include "script/engine/ValueOps.h"
-
 
 namespace orv::host {
 
@@ -98,17 +97,19 @@ void field(ScriptClass& cls, const char* name, const char* type, F get,
 
 void registerPens(ScriptRegistry& r) {
     ScriptClass& pen = r.addClass(QStringLiteral("TChartPen"), QStringLiteral("TPen"));
+    partOnly(pen);
     auto penField = [](NativeCall& c) -> ChartPen& { return *ref<PenRef>(c).pen; };
     auto notify = [](const NativeCall& c) {
         if (ref<PenRef>(c).changed)
             ref<PenRef>(c).changed();
     };
-    field<PenRef>(pen, "Color", "TColor", [=](NativeCall& c) -> int& { return penField(c).color; },
-                  notify);
-    field<PenRef>(pen, "Width", "Integer",
-                  [=](NativeCall& c) -> int& { return penField(c).width; }, notify);
-    field<PenRef>(pen, "Visible", "Boolean",
-                  [=](NativeCall& c) -> bool& { return penField(c).visible; }, notify);
+    field<PenRef>(
+        pen, "Color", "TColor", [=](NativeCall& c) -> int& { return penField(c).color; }, notify);
+    field<PenRef>(
+        pen, "Width", "Integer", [=](NativeCall& c) -> int& { return penField(c).width; }, notify);
+    field<PenRef>(
+        pen, "Visible", "Boolean", [=](NativeCall& c) -> bool& { return penField(c).visible; },
+        notify);
     r.addClass(QStringLiteral("TChartHiddenPen"), QStringLiteral("TChartPen"));
     r.addClass(QStringLiteral("TDottedGrayPen"), QStringLiteral("TChartPen"));
     r.addClass(QStringLiteral("TAxisGridPen"), QStringLiteral("TDottedGrayPen"));
@@ -119,19 +120,27 @@ void registerPens(ScriptRegistry& r) {
 void registerAxis(ScriptRegistry& r) {
     const ScriptRegistry* reg = &r;
     r.addClass(QStringLiteral("TCustomChartAxis"), QStringLiteral("TPersistent"));
-    ScriptClass& axis = r.addClass(QStringLiteral("TChartAxis"), QStringLiteral("TCustomChartAxis"));
-    field<AxisRef>(axis, "Automatic", "Boolean",
-                   [](NativeCall& c) -> bool& { return axisOf(c).automatic; }, touchAxis);
-    field<AxisRef>(axis, "Minimum", "Double",
-                   [](NativeCall& c) -> double& { return axisOf(c).minimum; }, touchAxis);
-    field<AxisRef>(axis, "Maximum", "Double",
-                   [](NativeCall& c) -> double& { return axisOf(c).maximum; }, touchAxis);
-    field<AxisRef>(axis, "Increment", "Double",
-                   [](NativeCall& c) -> double& { return axisOf(c).increment; }, touchAxis);
-    field<AxisRef>(axis, "DateTimeFormat", "string",
-                   [](NativeCall& c) -> QString& { return axisOf(c).dateTimeFormat; }, touchAxis);
-    field<AxisRef>(axis, "Visible", "Boolean",
-                   [](NativeCall& c) -> bool& { return axisOf(c).visible; }, touchAxis);
+    ScriptClass& axis =
+        r.addClass(QStringLiteral("TChartAxis"), QStringLiteral("TCustomChartAxis"));
+    partOnly(axis);
+    field<AxisRef>(
+        axis, "Automatic", "Boolean", [](NativeCall& c) -> bool& { return axisOf(c).automatic; },
+        touchAxis);
+    field<AxisRef>(
+        axis, "Minimum", "Double", [](NativeCall& c) -> double& { return axisOf(c).minimum; },
+        touchAxis);
+    field<AxisRef>(
+        axis, "Maximum", "Double", [](NativeCall& c) -> double& { return axisOf(c).maximum; },
+        touchAxis);
+    field<AxisRef>(
+        axis, "Increment", "Double", [](NativeCall& c) -> double& { return axisOf(c).increment; },
+        touchAxis);
+    field<AxisRef>(
+        axis, "DateTimeFormat", "string",
+        [](NativeCall& c) -> QString& { return axisOf(c).dateTimeFormat; }, touchAxis);
+    field<AxisRef>(
+        axis, "Visible", "Boolean", [](NativeCall& c) -> bool& { return axisOf(c).visible; },
+        touchAxis);
     axis.method(QStringLiteral("procedure SetMinMax(AMin, AMax: Double)"), [](NativeCall& c) {
         if (F(c, 0) > F(c, 1))
             raiseError(QStringLiteral("ChartException"),
@@ -156,8 +165,7 @@ void registerAxis(ScriptRegistry& r) {
                 return boolean(true);
         return boolean(false);
     });
-    auto pen = [reg](const char* name, const char* cls,
-                     std::shared_ptr<ChartPen> ChartAxisState::*which) {
+    auto pen = [reg](const char* cls, std::shared_ptr<ChartPen> ChartAxisState::*which) {
         return std::make_pair(
             [reg, cls, which](NativeCall& c) {
                 QPointer<ScriptChart> chart = ref<AxisRef>(c).chart;
@@ -167,29 +175,30 @@ void registerAxis(ScriptRegistry& r) {
                 });
             },
             [which](NativeCall& c) {
-                if (auto* p = static_cast<PenRef*>(toObject(newValue(c))
-                                                       ? toObject(newValue(c))->instance()
-                                                       : nullptr))
+                if (const PenRef* p = penOf(newValue(c)))
                     *(axisOf(c).*which) = *p->pen;
                 touchAxis(c);
                 return Value();
             });
-        Q_UNUSED(name);
     };
-    auto [ticksGet, ticksSet] = pen("Ticks", "TTicks", &ChartAxisState::ticks);
+    auto [ticksGet, ticksSet] = pen("TTicks", &ChartAxisState::ticks);
     axis.property(QStringLiteral("Ticks"), QStringLiteral("TTicks"), ticksGet, ticksSet);
-    auto [gridGet, gridSet] = pen("Grid", "TAxisGridPen", &ChartAxisState::grid);
+    auto [gridGet, gridSet] = pen("TAxisGridPen", &ChartAxisState::grid);
     axis.property(QStringLiteral("Grid"), QStringLiteral("TAxisGridPen"), gridGet, gridSet);
 
-    ScriptClass& title = r.addClass(QStringLiteral("TChartAxisTitle"), QStringLiteral("TPersistent"));
-    field<AxisRef>(title, "Caption", "string",
-                   [](NativeCall& c) -> QString& { return axisOf(c).title; }, touchAxis);
+    ScriptClass& title =
+        r.addClass(QStringLiteral("TChartAxisTitle"), QStringLiteral("TPersistent"));
+    partOnly(title);
+    field<AxisRef>(
+        title, "Caption", "string", [](NativeCall& c) -> QString& { return axisOf(c).title; },
+        touchAxis);
     axis.property(QStringLiteral("Title"), QStringLiteral("TChartAxisTitle"), [reg](NativeCall& c) {
         return reg->findClass(QStringLiteral("TChartAxisTitle"))
             ->wrapOwned(new AxisRef(ref<AxisRef>(c)));
     });
 
     ScriptClass& axes = r.addClass(QStringLiteral("TChartAxes"), QStringLiteral("TList"));
+    partOnly(axes);
     const std::pair<const char*, ScriptChart::AxisId> sides[] = {
         {"Left", ScriptChart::LeftAxis},
         {"Bottom", ScriptChart::BottomAxis},
@@ -205,12 +214,24 @@ void registerAxis(ScriptRegistry& r) {
 
 } // namespace
 
+const PenRef* penOf(const Value& v) {
+    ObjBox* box = toObject(v);
+    if (!box || !box->instance())
+        return nullptr;
+    for (const ScriptClass* k = box->scriptClass(); k; k = k->parent())
+        if (k->name() == QLatin1String("TChartPen"))
+            return static_cast<const PenRef*>(box->instance());
+    return nullptr;
+}
+
 void registerChartClasses(QObjectBinding& b) {
     ScriptRegistry& r = b.registry();
     const ScriptRegistry* reg = &r;
-    ScriptRegistry::global().addClass(QStringLiteral("ChartException"), QStringLiteral("Exception"));
+    ScriptRegistry::global().addClass(QStringLiteral("ChartException"),
+                                      QStringLiteral("Exception"));
     r.addEnum(QStringLiteral("TLegendAlignment"), {"laLeft", "laRight", "laTop", "laBottom"});
-    r.addConstant(QStringLiteral("clTeeColor"), Value::fromInt(kClTeeColor), QStringLiteral("TColor"));
+    r.addConstant(QStringLiteral("clTeeColor"), Value::fromInt(kClTeeColor),
+                  QStringLiteral("TColor"));
     registerPens(r);
     registerAxis(r);
     registerChartSeriesClasses(b);
@@ -238,10 +259,11 @@ void registerChartClasses(QObjectBinding& b) {
                      C(c)->addSeries(s);
                      return c.arg(0);
                  });
-    chart.method(QStringLiteral("procedure RemoveSeries(ASeries: TChartSeries)"), [](NativeCall& c) {
-        C(c)->removeSeries(qobject_cast<ChartSeries*>(QObjectBinding::unwrap(c.arg(0))));
-        return Value();
-    });
+    chart.method(
+        QStringLiteral("procedure RemoveSeries(ASeries: TChartSeries)"), [](NativeCall& c) {
+            C(c)->removeSeries(qobject_cast<ChartSeries*>(QObjectBinding::unwrap(c.arg(0))));
+            return Value();
+        });
     chart.method(QStringLiteral("procedure RemoveAllSeries"), [](NativeCall& c) {
         for (ChartSeries* s : C(c)->series())
             C(c)->removeSeries(s);
@@ -254,8 +276,9 @@ void registerChartClasses(QObjectBinding& b) {
                               const QList<ChartSeries*> all = C(c)->series();
                               const std::int64_t i = I(c, 0);
                               if (i < 0 || i >= all.size())
-                                  raiseError(QStringLiteral("EListError"),
-                                             QStringLiteral("List index out of bounds (%1)").arg(i));
+                                  raiseError(
+                                      QStringLiteral("EListError"),
+                                      QStringLiteral("List index out of bounds (%1)").arg(i));
                               return wrapSeries(b, all[i]);
                           });
     chart.property(QStringLiteral("Axes"), QStringLiteral("TChartAxes"), [reg](NativeCall& c) {

@@ -20,6 +20,9 @@ struct PenRef {
     std::function<void()> changed;
 };
 
+// The pen behind a script value when it is a TChartPen (or kind of one), else nullptr.
+const PenRef* penOf(const script::Value& v);
+
 // A series as the script sees it: an object of its own kind's class (TLineSeries ...).
 script::Value wrapSeries(const QObjectBinding& b, ChartSeries* s);
 // TChart's title, legend and look (Title, Legend, View3D).

@@ -61,8 +61,9 @@ void saveBitmap(const QImage& image, const QString& fileName) {
         format = "bmp";
     QImageWriter writer(fileName, format);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
-        raiseError(QStringLiteral("EFCreateError"),
-                   QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, writer.errorString()));
+        raiseError(
+            QStringLiteral("EFCreateError"),
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, writer.errorString()));
 }
 
 } // namespace
@@ -71,6 +72,7 @@ void registerChartFrame(QObjectBinding& b, ScriptClass& chart) {
     ScriptRegistry& r = b.registry();
     const ScriptRegistry* reg = &r;
     ScriptClass& title = r.addClass(QStringLiteral("TChartTitle"), QStringLiteral("TPersistent"));
+    partOnly(title);
     title.property(QStringLiteral("Text"), QStringLiteral("TStrings"), [](NativeCall& c) {
         ScriptChart* ch = frameChart(c);
         if (!ch->titleStore)
@@ -82,7 +84,8 @@ void registerChartFrame(QObjectBinding& b, ScriptClass& chart) {
         QStringLiteral("Caption"), QStringLiteral("string"),
         [](NativeCall& c) {
             ScriptChart* ch = frameChart(c);
-            return str(ch->titleSource ? ch->titleSource().join(u'\n') : ch->titleLines.join(u'\n'));
+            return str(ch->titleSource ? ch->titleSource().join(u'\n')
+                                       : ch->titleLines.join(u'\n'));
         },
         [](NativeCall& c) {
             ScriptChart* ch = frameChart(c);
@@ -99,6 +102,7 @@ void registerChartFrame(QObjectBinding& b, ScriptClass& chart) {
     });
 
     ScriptClass& legend = r.addClass(QStringLiteral("TChartLegend"), QStringLiteral("TPersistent"));
+    partOnly(legend);
     frameBool(legend, "Visible", &ScriptChart::legendVisible);
     legend.property(
         QStringLiteral("Alignment"), QStringLiteral("TLegendAlignment"),

@@ -103,9 +103,10 @@ void seriesField(ScriptClass& cls, const char* name, const char* type, F get, bo
 }
 
 void registerAdders(ScriptClass& s) {
-    s.method(QStringLiteral("function AddXY(const AXValue: Double; const AYValue: Double; const "
-                            "ALabel: string=''; const AColor: TColor=536870912): Integer"),
-             [](NativeCall& c) { return num(Ser(c)->add(point(F(c, 0), F(c, 1), S(c, 2), I(c, 3)))); });
+    s.method(
+        QStringLiteral("function AddXY(const AXValue: Double; const AYValue: Double; const "
+                       "ALabel: string=''; const AColor: TColor=536870912): Integer"),
+        [](NativeCall& c) { return num(Ser(c)->add(point(F(c, 0), F(c, 1), S(c, 2), I(c, 3)))); });
     s.method(QStringLiteral("function AddY(const AYValue: Double; const ALabel: string=''; const "
                             "AColor: TColor=536870912): Integer"),
              [](NativeCall& c) {
@@ -134,9 +135,10 @@ void registerAdders(ScriptClass& s) {
         ChartSeries* ser = Ser(c);
         return num(ser->add(point(ser->points().size(), F(c, 0), QString(), kClNone)));
     });
-    s.method(QStringLiteral("function AddNullXY(const X: Double; const Y: Double; const ALabel: "
-                            "string=''): Integer"),
-             [](NativeCall& c) { return num(Ser(c)->add(point(F(c, 0), F(c, 1), S(c, 2), kClNone))); });
+    s.method(
+        QStringLiteral("function AddNullXY(const X: Double; const Y: Double; const ALabel: "
+                       "string=''): Integer"),
+        [](NativeCall& c) { return num(Ser(c)->add(point(F(c, 0), F(c, 1), S(c, 2), kClNone))); });
     s.method(QStringLiteral("procedure Clear"), [](NativeCall& c) {
         Ser(c)->clear();
         return Value();
@@ -161,7 +163,9 @@ void registerAdders(ScriptClass& s) {
 
 void registerValueLists(ScriptRegistry& r, ScriptClass& s) {
     const ScriptRegistry* reg = &r;
-    ScriptClass& list = r.addClass(QStringLiteral("TChartValueList"), QStringLiteral("TPersistent"));
+    ScriptClass& list =
+        r.addClass(QStringLiteral("TChartValueList"), QStringLiteral("TPersistent"));
+    partOnly(list);
     list.property(
         QStringLiteral("DateTime"), QStringLiteral("Boolean"),
         [](NativeCall& c) {
@@ -213,9 +217,10 @@ void registerValueLists(ScriptRegistry& r, ScriptClass& s) {
             [which = which](NativeCall& c) {
                 // Assigning a list copies its values and date-time flag (as Assign does).
                 ObjBox* box = toObject(newValue(c));
-                auto* src = box ? static_cast<ValueListRef*>(box->instance()) : nullptr;
-                if (!src)
+                if (!box || !box->instance() ||
+                    box->scriptClass()->name() != QLatin1String("TChartValueList"))
                     return Value();
+                auto* src = static_cast<ValueListRef*>(box->instance());
                 ChartSeries* from = live(src->series);
                 ChartSeries* to = Ser(c);
                 QList<ChartSeries::Point>& pts = to->pointsForEdit();
@@ -231,15 +236,14 @@ using PenField = std::shared_ptr<ChartPen> ChartSeries::*;
 Value seriesPen(const ScriptRegistry& r, ChartSeries* ser, PenField which) {
     QPointer<ChartSeries> guard(ser);
     return r.findClass(QStringLiteral("TChartPen"))->wrapOwned(new PenRef{ser->*which, [guard] {
-        if (guard)
-            guard->changed();
-    }});
+                                                                              if (guard)
+                                                                                  guard->changed();
+                                                                          }});
 }
 
 // Pen := OtherPen copies the other pen's settings.
 void assignPen(ChartSeries* ser, PenField which, const Value& v) {
-    ObjBox* box = toObject(v);
-    if (auto* p = box ? static_cast<PenRef*>(box->instance()) : nullptr)
+    if (const PenRef* p = penOf(v))
         *(ser->*which) = *p->pen;
     ser->changed();
 }
@@ -247,16 +251,22 @@ void assignPen(ChartSeries* ser, PenField which, const Value& v) {
 void registerPointer(ScriptRegistry& r, ScriptClass& s) {
     const ScriptRegistry* reg = &r;
     ScriptClass& ptr = r.addClass(QStringLiteral("TSeriesPointer"), QStringLiteral("TPersistent"));
-    seriesField(ptr, "Visible", "Boolean",
-                [](NativeCall& c) -> bool& { return partSeries(c)->pointerVisible; }, true);
-    seriesField(ptr, "Size", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
-    seriesField(ptr, "HorizSize", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
-    seriesField(ptr, "VertSize", "Integer",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
-    seriesField(ptr, "Color", "TColor",
-                [](NativeCall& c) -> int& { return partSeries(c)->pointerColor; }, true);
+    partOnly(ptr);
+    seriesField(
+        ptr, "Visible", "Boolean",
+        [](NativeCall& c) -> bool& { return partSeries(c)->pointerVisible; }, true);
+    seriesField(
+        ptr, "Size", "Integer", [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; },
+        true);
+    seriesField(
+        ptr, "HorizSize", "Integer",
+        [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
+    seriesField(
+        ptr, "VertSize", "Integer",
+        [](NativeCall& c) -> int& { return partSeries(c)->pointerSize; }, true);
+    seriesField(
+        ptr, "Color", "TColor", [](NativeCall& c) -> int& { return partSeries(c)->pointerColor; },
+        true);
     ptr.property(
         QStringLiteral("Frame"), QStringLiteral("TChartPen"),
         [reg](NativeCall& c) { return seriesPen(*reg, partSeries(c), &ChartSeries::frame); },
@@ -272,11 +282,14 @@ void registerPointer(ScriptRegistry& r, ScriptClass& s) {
             return Value();
         });
     s.property(QStringLiteral("Pointer"), QStringLiteral("TSeriesPointer"), [reg](NativeCall& c) {
-        return reg->findClass(QStringLiteral("TSeriesPointer"))->wrapOwned(new SeriesPartRef{Ser(c)});
+        return reg->findClass(QStringLiteral("TSeriesPointer"))
+            ->wrapOwned(new SeriesPartRef{Ser(c)});
     });
     ScriptClass& marks = r.addClass(QStringLiteral("TSeriesMarks"), QStringLiteral("TPersistent"));
-    seriesField(marks, "Visible", "Boolean",
-                [](NativeCall& c) -> bool& { return partSeries(c)->marksVisible; }, true);
+    partOnly(marks);
+    seriesField(
+        marks, "Visible", "Boolean",
+        [](NativeCall& c) -> bool& { return partSeries(c)->marksVisible; }, true);
     s.property(QStringLiteral("Marks"), QStringLiteral("TSeriesMarks"), [reg](NativeCall& c) {
         return reg->findClass(QStringLiteral("TSeriesMarks"))->wrapOwned(new SeriesPartRef{Ser(c)});
     });

@@ -18,7 +18,7 @@ using orv::scriptapi::callMember;
 namespace {
 
 // TBaudRate members in order; brCustom (0) uses CustomBaudRate.
-constexpr int kBaudRates[] = {0,     110,   300,   600,    1200,   2400,   4800,   9600,
+constexpr int kBaudRates[] = {0,     110,   300,   600,   1200,  2400,   4800,   9600,
                               14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 ScriptComPort* P(const NativeCall& c) {

@@ -211,8 +211,9 @@ void registerContainers(QObjectBinding& b) {
     dbClass<TdbImageDataBase>(b, "TdbImageDataBase", "TImage", true);
     b.registry().addClass(QStringLiteral("TEditButton"), QStringLiteral("TPersistent"));
     ScriptClass& panel = dbClass<TdbPanel>(b, "TdbPanel", "TPanel", true);
-    panel.property(QStringLiteral("Handle"), QStringLiteral("Integer"),
-                   [](NativeCall& c) { return Value::fromInt(scriptapi::windowHandle(as<TdbPanel>(c))); });
+    panel.property(QStringLiteral("Handle"), QStringLiteral("Integer"), [](NativeCall& c) {
+        return Value::fromInt(scriptapi::windowHandle(as<TdbPanel>(c)));
+    });
     dbClass<TdbGroupBox>(b, "TdbGroupBox", "TGroupBox", true);
     ScriptClass& pages = dbClass<TdbPageControl>(b, "TdbPageControl", "TPageControl", true);
     pages.property(

@@ -58,6 +58,20 @@ template <class T> T* as(const script::NativeCall& c) {
     return t;
 }
 
+// Gives `cls` (a part of another object: an axis, a tree node ...) a Create that raises, so
+// the inherited TObject.Create cannot make one without the object it belongs to.
+inline void partOnly(script::ScriptClass& cls) {
+    const QString name = cls.name();
+    cls.constructor(QStringLiteral("constructor Create"),
+                    [name](script::NativeCall&) -> script::Value {
+                        script::raiseError(
+                            QStringLiteral("EInvalidOperation"),
+                            QStringLiteral("A %1 belongs to another object and cannot be created "
+                                           "on its own")
+                                .arg(name));
+                    });
+}
+
 // The whole set, in order.
 inline void registerHostClasses(QObjectBinding& b) {
     registerControlClasses(b);

@@ -180,8 +180,10 @@ bool loadGif(GifData& gif, const QString& fileName, QString* error) {
 void registerGif(ScriptRegistry& r) {
     const ScriptRegistry* reg = &r;
     ScriptClass& frame = r.addClass(QStringLiteral("TGIFFrame"), QStringLiteral("TPersistent"));
+    partOnly(frame);
     frame.property(
-        QStringLiteral("Delay"), QStringLiteral("Integer"), [](NativeCall& c) { return num(frameOf(c).delay); },
+        QStringLiteral("Delay"), QStringLiteral("Integer"),
+        [](NativeCall& c) { return num(frameOf(c).delay); },
         [](NativeCall& c) {
             frameOf(c).delay = int(toInt(newValue(c)));
             return Value();
@@ -190,26 +192,28 @@ void registerGif(ScriptRegistry& r) {
                    [](NativeCall& c) { return num(frameOf(c).image.width()); });
     frame.property(QStringLiteral("Height"), QStringLiteral("Integer"),
                    [](NativeCall& c) { return num(frameOf(c).image.height()); });
-    ScriptClass& frames = r.addClass(QStringLiteral("TGIFImageList"), QStringLiteral("TPersistent"));
-    frames.property(QStringLiteral("Count"), QStringLiteral("Integer"), [](NativeCall& c) {
-        return num(c.instance<FrameRef>()->gif->frames.size());
-    });
-    frames.indexedProperty(QStringLiteral("Frames"), QStringLiteral("Index: Integer"),
-                           QStringLiteral("TGIFFrame"),
-                           [reg](NativeCall& c) {
-                               const auto& gif = c.instance<FrameRef>()->gif;
-                               const std::int64_t i = I(c, 0);
-                               if (i < 0 || i >= gif->frames.size())
-                                   raiseError(QStringLiteral("EListError"),
-                                              QStringLiteral("List index out of bounds (%1)").arg(i));
-                               return reg->findClass(QStringLiteral("TGIFFrame"))
-                                   ->wrapOwned(new FrameRef{gif, int(i)});
-                           },
-                           {}, true);
+    ScriptClass& frames =
+        r.addClass(QStringLiteral("TGIFImageList"), QStringLiteral("TPersistent"));
+    partOnly(frames);
+    frames.property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                    [](NativeCall& c) { return num(c.instance<FrameRef>()->gif->frames.size()); });
+    frames.indexedProperty(
+        QStringLiteral("Frames"), QStringLiteral("Index: Integer"), QStringLiteral("TGIFFrame"),
+        [reg](NativeCall& c) {
+            const auto& gif = c.instance<FrameRef>()->gif;
+            const std::int64_t i = I(c, 0);
+            if (i < 0 || i >= gif->frames.size())
+                raiseError(QStringLiteral("EListError"),
+                           QStringLiteral("List index out of bounds (%1)").arg(i));
+            return reg->findClass(QStringLiteral("TGIFFrame"))
+                ->wrapOwned(new FrameRef{gif, int(i)});
+        },
+        {}, true);
 
     ScriptClass& cls = r.addClass(QStringLiteral("TGIFImage"), QStringLiteral("TGraphic"));
-    cls.constructor(QStringLiteral("constructor Create"),
-                    [](NativeCall& c) { return wrapGfx(c.cls, std::make_shared<GifData>(), true); });
+    cls.constructor(QStringLiteral("constructor Create"), [](NativeCall& c) {
+        return wrapGfx(c.cls, std::make_shared<GifData>(), true);
+    });
     addGfxFree(cls);
     cls.method(QStringLiteral("function Add(Source: TPersistent; Delay: Integer = 0): TGIFFrame"),
                [reg](NativeCall& c) {
@@ -259,7 +263,8 @@ void registerGif(ScriptRegistry& r) {
         return num(h);
     });
     cls.property(
-        QStringLiteral("Animate"), QStringLiteral("Boolean"), [](NativeCall& c) { return boolean(G(c)->animate); },
+        QStringLiteral("Animate"), QStringLiteral("Boolean"),
+        [](NativeCall& c) { return boolean(G(c)->animate); },
         [](NativeCall& c) {
             G(c)->animate = toBool(newValue(c));
             return Value();

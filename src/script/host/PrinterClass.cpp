@@ -75,7 +75,8 @@ void registerPrinterClass(QObjectBinding& b) {
     cls.property(QStringLiteral("PageHeight"), QStringLiteral("Integer"),
                  [](NativeCall&) { return num(P().pageHeight()); });
     cls.property(
-        QStringLiteral("Copies"), QStringLiteral("Integer"), [](NativeCall&) { return num(P().copies); },
+        QStringLiteral("Copies"), QStringLiteral("Integer"),
+        [](NativeCall&) { return num(P().copies); },
         [](NativeCall& c) {
             P().copies = int(std::max<std::int64_t>(1, toInt(newValue(c))));
             return Value();
@@ -95,7 +96,8 @@ void registerPrinterClass(QObjectBinding& b) {
             return Value();
         });
     cls.property(
-        QStringLiteral("Title"), QStringLiteral("string"), [](NativeCall&) { return str(P().title); },
+        QStringLiteral("Title"), QStringLiteral("string"),
+        [](NativeCall&) { return str(P().title); },
         [](NativeCall& c) {
             P().title = toString(newValue(c));
             return Value();

@@ -5,8 +5,8 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QBuffer>
 #include <QCategoryAxis>
 #include <QDateTimeAxis>
@@ -29,9 +29,9 @@ namespace {
 // The chart library's default palette (TColor values): red, green, yellow, blue, white is
 // skipped (invisible on the white panel), grey, fuchsia, teal, navy, maroon, lime, olive,
 // purple, silver, aqua, black.
-constexpr int kPalette[] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0x808080, 0xFF00FF,
-                            0x808000, 0x800000, 0x000080, 0x00FF00, 0x008080, 0x800080,
-                            0xC0C0C0, 0xFFFF00, 0x000000};
+constexpr int kPalette[] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0x808080,
+                            0xFF00FF, 0x808000, 0x800000, 0x000080, 0x00FF00,
+                            0x008080, 0x800080, 0xC0C0C0, 0xFFFF00, 0x000000};
 
 QColor qcolor(int tcolor) {
     return colorOfTColor(tcolor, Qt::black);

@@ -37,8 +37,21 @@ struct ChartPen {
 class ChartSeries : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Line, FastLine, Scatter, Area, Bar, HorizBar, Pie, Gantt, HorizLine, HorizArea,
-                Shape, Bubble, Arrow };
+    enum Kind {
+        Line,
+        FastLine,
+        Scatter,
+        Area,
+        Bar,
+        HorizBar,
+        Pie,
+        Gantt,
+        HorizLine,
+        HorizArea,
+        Shape,
+        Bubble,
+        Arrow
+    };
     struct Point {
         double x = 0;
         double y = 0;

@@ -66,9 +66,9 @@ bool ScriptComPort::close() {
 
 void ScriptComPort::requireOpen(const char* operation) const {
     if (!serial_.isOpen())
-        script::raiseError(QStringLiteral("EComPort"),
-                           QStringLiteral("%1: the port %2 is not open")
-                               .arg(QLatin1String(operation), port));
+        script::raiseError(
+            QStringLiteral("EComPort"),
+            QStringLiteral("%1: the port %2 is not open").arg(QLatin1String(operation), port));
 }
 
 QString ScriptComPort::readString(int count) {
@@ -102,8 +102,7 @@ void ScriptComPort::received() {
     const QByteArray bytes = serial_.readAll();
     if (bytes.isEmpty())
         return;
-    QVariantList args{QVariant::fromValue(static_cast<QObject*>(this)),
-                      QString::fromLatin1(bytes)};
+    QVariantList args{QVariant::fromValue(static_cast<QObject*>(this)), QString::fromLatin1(bytes)};
     callScript(proc, args);
 }
 

@@ -22,12 +22,12 @@ class ScriptComPort : public QObject {
 public:
     explicit ScriptComPort(QObject* parent = nullptr);
 
-    QString port;             // as the script names it
-    int baudRate = 9600;      // in bits per second
-    int dataBits = 8;         // 5 ... 8
-    int parity = 0;           // TParity: paNone, paOdd, paEven, paMark, paSpace
-    int stopBits = 0;         // TStopBits: sb1, sb1_5, sb2
-    int readTimeoutMs = 100;  // how long ReadString waits for missing bytes
+    QString port;            // as the script names it
+    int baudRate = 9600;     // in bits per second
+    int dataBits = 8;        // 5 ... 8
+    int parity = 0;          // TParity: paNone, paOdd, paEven, paMark, paSpace
+    int stopBits = 0;        // TStopBits: sb1, sb1_5, sb2
+    int readTimeoutMs = 100; // how long ReadString waits for missing bytes
 
     // The device path `port` stands for.
     static QString devicePath(const QString& port);

@@ -157,7 +157,8 @@ void ScriptPrinter::printWidget(QWidget* widget) {
     const auto printer = makePrinter(true);
     QPainter painter;
     if (!painter.begin(printer.get()))
-        script::raiseError(QStringLiteral("EPrinter"), QStringLiteral("The printer cannot be opened"));
+        script::raiseError(QStringLiteral("EPrinter"),
+                           QStringLiteral("The printer cannot be opened"));
     const QRect page(QPoint(0, 0), printer->pageLayout().paintRectPixels(kResolution).size());
     paintControlPage(painter, widget, page);
 }

@@ -66,8 +66,9 @@ QString ScriptWebBrowser::locationUrl() const {
 }
 
 void ScriptWebBrowser::navigate(const QString& address) {
-    const QUrl target = QFileInfo::exists(address) ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath())
-                                                   : QUrl::fromUserInput(address);
+    const QUrl target = QFileInfo::exists(address)
+                            ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath())
+                            : QUrl::fromUserInput(address);
     if (!target.isValid())
         browserError(QStringLiteral("Navigate: \"%1\" is not an address").arg(address));
     readyState_ = 1;
@@ -94,7 +95,8 @@ QVariant ScriptWebBrowser::evaluate(const QString& code) {
         answer->loop.exec();
     }
     if (!answer->done)
-        browserError(QStringLiteral("The page did not answer within %1 s").arg(kAnswerTimeoutMs / 1000));
+        browserError(
+            QStringLiteral("The page did not answer within %1 s").arg(kAnswerTimeoutMs / 1000));
     return answer->value;
 }
 
@@ -134,14 +136,15 @@ QString ScriptWebBrowser::elementAttribute(const QString& id, const QString& att
 bool ScriptWebBrowser::fillElement(bool byId, const QString& key, const QString& value) {
     const QString find = byId ? QStringLiteral("document.getElementById(k)")
                               : QStringLiteral("document.getElementsByName(k)[0]");
-    return evaluate(QStringLiteral("(function(k, v) { var e = %1; if (!e) return false;"
-                                   " var tag = e.tagName.toUpperCase();"
-                                   " if (tag === 'INPUT' && (e.type === 'checkbox' || e.type === 'radio'))"
-                                   "   e.checked = ['y', 'yes', 'true'].indexOf(v.toLowerCase()) >= 0;"
-                                   " else if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA')"
-                                   "   e.value = v;"
-                                   " else return false;"
-                                   " return true; })(%2, %3)")
+    return evaluate(QStringLiteral(
+                        "(function(k, v) { var e = %1; if (!e) return false;"
+                        " var tag = e.tagName.toUpperCase();"
+                        " if (tag === 'INPUT' && (e.type === 'checkbox' || e.type === 'radio'))"
+                        "   e.checked = ['y', 'yes', 'true'].indexOf(v.toLowerCase()) >= 0;"
+                        " else if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA')"
+                        "   e.value = v;"
+                        " else return false;"
+                        " return true; })(%2, %3)")
                         .arg(find, jsString(key), jsString(value)))
         .toBool();
 }

@@ -57,12 +57,19 @@ Value wrapNode(const ScriptRegistry& r, QTreeWidget* tree, QTreeWidgetItem* item
     return r.findClass(QStringLiteral("TTreeNode"))->wrapOwned(new NodeRef{tree, item});
 }
 
+// The node behind a script value, or nullptr for nil and objects of other classes.
+const NodeRef* nodeOf(const Value& v) {
+    ObjBox* box = toObject(v);
+    if (!box || !box->instance() || box->scriptClass()->name() != QLatin1String("TTreeNode"))
+        return nullptr;
+    return static_cast<const NodeRef*>(box->instance());
+}
+
 // The item behind a node argument (nil: none); raises for a node of another tree.
 QTreeWidgetItem* nodeArg(const NativeCall& c, int i, QTreeWidget* tree) {
-    ObjBox* box = toObject(c.arg(i));
-    if (!box || !box->instance())
+    const NodeRef* n = nodeOf(c.arg(i));
+    if (!n)
         return nullptr;
-    const auto* n = static_cast<const NodeRef*>(box->instance());
     if (n->tree != tree || !holds(tree, n->item))
         raiseError(QStringLiteral("EInvalidOperation"),
                    QStringLiteral("The node does not belong to this tree"));
@@ -90,6 +97,7 @@ void setExpanded(QTreeWidgetItem* item, bool open, bool recurse) {
 void registerItems(ScriptRegistry& r) {
     const ScriptRegistry* reg = &r;
     ScriptClass& items = r.addClass(QStringLiteral("TTreeNodes"), QStringLiteral("TPersistent"));
+    partOnly(items);
     // Add: a new last sibling of `Sibling` (a top-level node when nil).
     items.method(QStringLiteral("function Add(Sibling: TTreeNode; const S: string): TTreeNode"),
                  [reg](NativeCall& c) {
@@ -119,25 +127,27 @@ void registerItems(ScriptRegistry& r) {
         return num(n);
     });
     // Item[i]: the nodes in display order (parents before their children).
-    items.indexedProperty(QStringLiteral("Item"), QStringLiteral("Index: Integer"),
-                          QStringLiteral("TTreeNode"),
-                          [reg](NativeCall& c) {
-                              QTreeWidget* t = itemsTree(c);
-                              std::int64_t i = I(c, 0);
-                              for (QTreeWidgetItemIterator it(t); *it; ++it)
-                                  if (i-- == 0)
-                                      return wrapNode(*reg, t, *it);
-                              raiseError(QStringLiteral("EListError"),
-                                         QStringLiteral("List index out of bounds (%1)").arg(I(c, 0)));
-                          },
-                          {}, true);
+    items.indexedProperty(
+        QStringLiteral("Item"), QStringLiteral("Index: Integer"), QStringLiteral("TTreeNode"),
+        [reg](NativeCall& c) {
+            QTreeWidget* t = itemsTree(c);
+            std::int64_t i = I(c, 0);
+            for (QTreeWidgetItemIterator it(t); *it; ++it)
+                if (i-- == 0)
+                    return wrapNode(*reg, t, *it);
+            raiseError(QStringLiteral("EListError"),
+                       QStringLiteral("List index out of bounds (%1)").arg(I(c, 0)));
+        },
+        {}, true);
 }
 
 void registerNode(ScriptRegistry& r) {
     const ScriptRegistry* reg = &r;
     ScriptClass& node = r.addClass(QStringLiteral("TTreeNode"), QStringLiteral("TPersistent"));
+    partOnly(node);
     node.property(
-        QStringLiteral("Text"), QStringLiteral("string"), [](NativeCall& c) { return str(N(c)->text(0)); },
+        QStringLiteral("Text"), QStringLiteral("string"),
+        [](NativeCall& c) { return str(N(c)->text(0)); },
         [](NativeCall& c) {
             N(c)->setText(0, toString(newValue(c)));
             return Value();
@@ -153,9 +163,8 @@ void registerNode(ScriptRegistry& r) {
                                             QStringLiteral("List index out of bounds (%1)").arg(i));
                              return wrapNode(*reg, treeOfNode(c), item->child(int(i)));
                          });
-    node.property(QStringLiteral("Parent"), QStringLiteral("TTreeNode"), [reg](NativeCall& c) {
-        return wrapNode(*reg, treeOfNode(c), N(c)->parent());
-    });
+    node.property(QStringLiteral("Parent"), QStringLiteral("TTreeNode"),
+                  [reg](NativeCall& c) { return wrapNode(*reg, treeOfNode(c), N(c)->parent()); });
     node.method(QStringLiteral("function getFirstChild: TTreeNode"), [reg](NativeCall& c) {
         QTreeWidgetItem* item = N(c);
         return wrapNode(*reg, treeOfNode(c), item->childCount() ? item->child(0) : nullptr);
@@ -253,8 +262,7 @@ void registerTreeNodeClasses(QObjectBinding& b) {
         },
         [](NativeCall& c) {
             QTreeWidget* t = as<QTreeWidget>(c);
-            ObjBox* box = toObject(newValue(c));
-            const auto* n = box && box->instance() ? static_cast<NodeRef*>(box->instance()) : nullptr;
+            const NodeRef* n = nodeOf(newValue(c));
             t->setCurrentItem(n && n->tree == t && holds(t, n->item) ? n->item : nullptr);
             return Value();
         });
@@ -266,7 +274,8 @@ void registerTreeNodeClasses(QObjectBinding& b) {
             return Value();
         },
         [](NativeCall& c) {
-            return str(EventRouter::assignedEvent(as<QTreeWidget>(c), QStringLiteral("OnExpanding")));
+            return str(
+                EventRouter::assignedEvent(as<QTreeWidget>(c), QStringLiteral("OnExpanding")));
         });
 }
 

@@ -117,15 +117,17 @@ void registerBrowser(QObjectBinding& b, ScriptClass& web) {
         l->setWordWrap(true);
         return l;
     });
-    auto unavailable = [](NativeCall&) -> Value { raiseError(QStringLiteral("EOleError"), kNoBrowser); };
-    for (const char* decl :
-         {"procedure Navigate(const URL: string)", "procedure Refresh", "procedure Refresh2",
-          "procedure Stop", "procedure GoBack", "procedure GoForward", "function GetHTMLBody: string",
-          "function ClickElement(TagName, innerText: string): boolean",
-          "function GetAllInnerText(TagName: string): string",
-          "function GetElementById(id: string; Attribute: string): string",
-          "function FillElementByID(ID: string; Value: string): boolean",
-          "function FillElementByName(Name: string; Value: string): boolean"})
+    auto unavailable = [](NativeCall&) -> Value {
+        raiseError(QStringLiteral("EOleError"), kNoBrowser);
+    };
+    for (const char* decl : {"procedure Navigate(const URL: string)", "procedure Refresh",
+                             "procedure Refresh2", "procedure Stop", "procedure GoBack",
+                             "procedure GoForward", "function GetHTMLBody: string",
+                             "function ClickElement(TagName, innerText: string): boolean",
+                             "function GetAllInnerText(TagName: string): string",
+                             "function GetElementById(id: string; Attribute: string): string",
+                             "function FillElementByID(ID: string; Value: string): boolean",
+                             "function FillElementByName(Name: string; Value: string): boolean"})
         web.method(QString::fromLatin1(decl), unavailable);
     // Nothing is ever loaded: empty location, READYSTATE_UNINITIALIZED.
     for (const char* name : {"LocationName", "LocationURL"})

@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgRenderer>
 
 using namespace orv;
@@ -102,7 +102,8 @@ begin
   C.Print;
   Printer.FileName := '';
 end.
-)").arg(dir.path()));
+)")
+                    .arg(dir.path()));
     ASSERT_TRUE(run());
     EXPECT_EQ(log(), QStringLiteral("1;10;dates;"));
     const QString folder = dir.path() + u'/';
@@ -124,7 +125,7 @@ end.
     EXPECT_GT(yellow, 500);
     EXPECT_GT(red, green);
     const QImage gantt(folder + QStringLiteral("gantt.png"));
-    EXPECT_GT(countNear(gantt, Qt::red), 1500);          // first task
+    EXPECT_GT(countNear(gantt, Qt::red), 1500);           // first task
     EXPECT_GT(countNear(gantt, QColor(0, 128, 0)), 1500); // second task
 
     // The vector files draw the same.
@@ -139,7 +140,8 @@ end.
     // The clipboard holds the last chart; Print made a one-page PDF of it.
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 250));
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), folder + QStringLiteral("gantt.pdf")});
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--show-npages"), folder + QStringLiteral("gantt.pdf")});
     ASSERT_TRUE(qpdf.waitForFinished(30000));
     EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), QByteArray("1"));
 }
@@ -171,6 +173,11 @@ begin
   except
     Log := Log + 'index;';
   end;
+  try
+    TChartAxis.Create;
+  except
+    on E: Exception do Log := Log + 'part;';
+  end;
   C.Preview;
   ChartPreview(Form1, C);
   L.Free;
@@ -179,7 +186,7 @@ end.
 )"));
     ASSERT_TRUE(run());
     EXPECT_EQ(log(), QStringLiteral("012;null;14;manual;time;6;Axis Minimum Value must be <= "
-                                    "Maximum;index;0;"));
+                                    "Maximum;index;part;0;"));
     int previews = 0;
     for (const ScriptedDialogs::Record& r : dialogs->records)
         previews += r.kind == QStringLiteral("preview") && r.text == QStringLiteral("Chart1");

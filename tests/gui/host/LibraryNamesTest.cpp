@@ -19,9 +19,9 @@ using namespace orv::script;
 namespace {
 
 struct NameRow {
-    const char* cls;    // the class the fragment uses as `o`
-    const char* parent; // its registered parent ("" for none)
-    const char* body;   // statements over o (and the helper variables below)
+    const char* cls;      // the class the fragment uses as `o`
+    const char* parent;   // its registered parent ("" for none)
+    const char* body;     // statements over o (and the helper variables below)
     bool planned = false; // brought by other work (reports, map): reported while missing
 };
 
@@ -123,8 +123,7 @@ const std::vector<NameRow>& rows() {
          "o.XValues.DateTime := True; o.VertAxis := aLeftAxis; o.HorizAxis := aBottomAxis; "
          "o.SeriesColor := clBlue; o.ColorEachPoint := True; i := o.Count; o.Clear; "
          "o.Pointer.Visible := True; o.Marks.Visible := True; o.Active := True;"},
-        {"TChartAxes", "TList",
-         "ax := o.Bottom; ax := o.Left; ax := o.Top; ax := o.Right;"},
+        {"TChartAxes", "TList", "ax := o.Bottom; ax := o.Left; ax := o.Top; ax := o.Right;"},
         {"TChartAxis", "TCustomChartAxis",
          "o.AdjustMaxMin; b := o.IsDateTime; o.Ticks.Visible := True; o.Ticks := o.Ticks; "
          "o.Automatic := False; o.Minimum := 0; o.Maximum := 1; o.SetMinMax(0, 1); "
@@ -168,12 +167,10 @@ const std::vector<NameRow>& rows() {
          "o := TGIFImage.Create; v := o.Add(bmp, 10); v := o.Add(bmp); o.Loops(0); "
          "o.SaveToFile('a.gif'); o.LoadFromFile('a.gif'); o.AnimationSpeed := 100; "
          "o.Animate := True; i := o.Images.Count; o.Free;"},
-        {"TdbStringGridEx", "TNextGrid",
-         "v := o.dbSQLConnection; v := o.dbMySQLConnection;"},
+        {"TdbStringGridEx", "TNextGrid", "v := o.dbSQLConnection; v := o.dbMySQLConnection;"},
         // Report and map classes come with their own work.
         {"TfrxReport", "TComponent",
-         "v := o.DataSets; o.DesignReport; b := o.PrepareReport(True); b := o.Export(nil);",
-         true},
+         "v := o.DataSets; o.DesignReport; b := o.PrepareReport(True); b := o.Export(nil);", true},
         {"TfrxPDFExport", "TfrxCustomExportFilter", "v := o;", true},
         {"TfrxJPEGExport", "TfrxCustomExportFilter", "o.SeparateFiles := True;", true},
         {"TMarkers", "TCollection", "v := o.Add(1, 2); v := o.Bounds;", true},
@@ -233,8 +230,8 @@ TEST(LibraryNames, EveryClassAndMemberCompilesAsScriptsWriteThem) {
         const QString problem = (errors + u'\n' + parentProblem).trimmed();
         if (problem.isEmpty())
             continue;
-        (row.planned ? planned : failures) << cls + QStringLiteral(":\n  ") +
-                                                  QString(problem).replace(u'\n', "\n  ");
+        (row.planned ? planned : failures)
+            << cls + QStringLiteral(":\n  ") + QString(problem).replace(u'\n', "\n  ");
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
     if (!planned.isEmpty())
@@ -252,7 +249,8 @@ TEST(LibraryNames, WindowAndSystemFunctionsCompileAsDeclared) {
 // The table itself must be able to fail: an unknown member is reported with its name.
 TEST(LibraryNames, AMissingMemberIsReportedByName) {
     ScriptHost host;
-    const QString errors = compileErrors(
-        host.registry(), programFor(QStringLiteral("TRegistry"), QStringLiteral("o.NoSuchMember;")));
+    const QString errors =
+        compileErrors(host.registry(),
+                      programFor(QStringLiteral("TRegistry"), QStringLiteral("o.NoSuchMember;")));
     EXPECT_TRUE(errors.contains(QStringLiteral("NoSuchMember"))) << errors.toStdString();
 }

@@ -73,7 +73,8 @@ begin
   Printer.Abort;
   if Printer.Aborted then Log := Log + 'aborted;';
 end.
-)").arg(path(QStringLiteral("out.pdf")), path(QStringLiteral("aborted.pdf"))));
+)")
+                    .arg(path(QStringLiteral("out.pdf")), path(QStringLiteral("aborted.pdf"))));
     ASSERT_TRUE(run());
     EXPECT_EQ(log(), QStringLiteral("Printer is not currently printing;Printer selected is not "
                                     "valid;portrait;Printing in progress;printing;done;aborted;"));
@@ -83,8 +84,8 @@ end.
     ASSERT_GE(pages.size(), 2) << text.toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("First page of the run"))) << text.toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Second page of the run"))) << text.toStdString();
-    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"),
-                                               path(QStringLiteral("out.pdf"))})
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"),
+                      {QStringLiteral("--show-npages"), path(QStringLiteral("out.pdf"))})
                   .trimmed(),
               QStringLiteral("2"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("aborted.pdf"))));
@@ -122,14 +123,15 @@ begin
     on E: Exception do Log := Log + E.Message;
   end;
 end.
-)").arg(path(QStringLiteral("anim.gif")), path(QStringLiteral("empty.gif"))));
+)")
+                    .arg(path(QStringLiteral("anim.gif")), path(QStringLiteral("empty.gif"))));
     ASSERT_TRUE(run());
     EXPECT_EQ(log(), QStringLiteral("3;25;20x10;Cannot write GIF file \"%1\": The GIF image has "
                                     "no frames")
                          .arg(path(QStringLiteral("empty.gif"))));
     const QString gif = path(QStringLiteral("anim.gif"));
-    EXPECT_EQ(runTool(QStringLiteral("identify"), {QStringLiteral("-format"),
-                                                   QStringLiteral("%T %wx%h;"), gif}),
+    EXPECT_EQ(runTool(QStringLiteral("identify"),
+                      {QStringLiteral("-format"), QStringLiteral("%T %wx%h;"), gif}),
               QStringLiteral("10 20x10;25 20x10;50 20x10;"));
     // Loops(3) stores 3 in the looping extension (viewers show it as repeats after the
     // first play: ImageMagick reports 4 iterations).
@@ -175,7 +177,8 @@ begin
   end;
   L.Free;
 end.
-)").arg(path(QStringLiteral("icons.png")), path(QStringLiteral("missing.png"))));
+)")
+                    .arg(path(QStringLiteral("icons.png")), path(QStringLiteral("missing.png"))));
     ASSERT_TRUE(run());
     // White under half-transparent black is mid grey; the second image is opaque blue.
     const QStringList parts = log().split(u';');

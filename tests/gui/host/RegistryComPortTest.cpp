@@ -35,10 +35,14 @@ protected:
         HostFixture::TearDown();
     }
     QJsonObject userKeys() const {
-        QFile f(dir.path() + QStringLiteral("/user/OrvantaConfigs/registry/HKEY_CURRENT_USER.json"));
+        QFile f(dir.path() +
+                QStringLiteral("/user/OrvantaConfigs/registry/HKEY_CURRENT_USER.json"));
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("keys")).toObject();
+        return QJsonDocument::fromJson(f.readAll())
+            .object()
+            .value(QStringLiteral("keys"))
+            .toObject();
     }
 
 private:
@@ -79,12 +83,15 @@ end.
     // The file keeps the library's types and layouts: DWORD, and 8 little-endian bytes for a
     // double and for currency (the value times 10 000 as an integer).
     const QJsonObject values = userKeys().value(QStringLiteral("Software\\Acme\\App")).toObject();
-    EXPECT_EQ(values.value(QStringLiteral("Count")).toObject().value(QStringLiteral("type")).toString(),
-              QStringLiteral("dword"));
-    EXPECT_EQ(values.value(QStringLiteral("Pi")).toObject().value(QStringLiteral("data")).toString(),
-              QStringLiteral("0000000000000a40"));
-    EXPECT_EQ(values.value(QStringLiteral("Price")).toObject().value(QStringLiteral("data")).toString(),
-              QStringLiteral("40e2010000000000"));
+    EXPECT_EQ(
+        values.value(QStringLiteral("Count")).toObject().value(QStringLiteral("type")).toString(),
+        QStringLiteral("dword"));
+    EXPECT_EQ(
+        values.value(QStringLiteral("Pi")).toObject().value(QStringLiteral("data")).toString(),
+        QStringLiteral("0000000000000a40"));
+    EXPECT_EQ(
+        values.value(QStringLiteral("Price")).toObject().value(QStringLiteral("data")).toString(),
+        QStringLiteral("40e2010000000000"));
 }
 
 TEST_F(RegistryTest, TypeErrorsMissingValuesKeysAndTheReadOnlyMachineHive) {
@@ -126,9 +133,10 @@ begin
 end.
 )"));
     ASSERT_TRUE(run());
-    EXPECT_EQ(log(), QStringLiteral("Invalid data type for 'Name';Failed to get data for 'Missing';"
-                                    "Invalid data type for 'Count';[]renamed;deleted once;sub;"
-                                    "tree gone;no key;/opt/x;Failed to set data for 'x';no create;"));
+    EXPECT_EQ(log(),
+              QStringLiteral("Invalid data type for 'Name';Failed to get data for 'Missing';"
+                             "Invalid data type for 'Count';[]renamed;deleted once;sub;"
+                             "tree gone;no key;/opt/x;Failed to set data for 'x';no create;"));
     // The system file is never written.
     QFile f(dir.path() + QStringLiteral("/system/OrvantaConfigs/registry/HKEY_LOCAL_MACHINE.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -144,9 +152,8 @@ protected:
         HostFixture::SetUp();
         a = dir.path() + QStringLiteral("/ttyA");
         b = dir.path() + QStringLiteral("/ttyB");
-        socat.start(QStringLiteral("socat"),
-                    {QStringLiteral("pty,raw,echo=0,link=") + a,
-                     QStringLiteral("pty,raw,echo=0,link=") + b});
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
+                                              QStringLiteral("pty,raw,echo=0,link=") + b});
         ASSERT_TRUE(socat.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(a) && QFileInfo::exists(b), 5000);
         peer.setPortName(b);
