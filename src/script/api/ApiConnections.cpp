@@ -265,9 +265,52 @@ MySqlConnection* myConnectionOf(const Value& object) {
     return o->conn;
 }
 
+namespace {
+
+MyConnObj* sessionMyConnection(ScriptRegistry& r) {
+    // Kept by the grid class's member (so it lives as long as the registry) and made on first
+    // use, when the session's connection may be open.
+    ScriptClass& grid =
+        r.addClass(r.findClass("TdbStringGridEx") ? "TdbStringGridEx" : "TOrvSessionStore");
+    if (const script::ClassMember* m = grid.findMember("dbMySQLConnection")) {
+        NativeCall nc;
+        const Value v = m->get(nc);
+        return static_cast<MyConnObj*>(script::toObject(v)->instance());
+    }
+    auto holder = std::make_shared<std::unique_ptr<MyConnObj>>();
+    auto session = [holder]() {
+        if (!*holder) {
+            *holder = std::make_unique<MyConnObj>();
+            (*holder)->conn = &databaseSession().mysql();
+            if ((*holder)->conn->isOpen())
+                (*holder)->options = (*holder)->conn->options();
+        }
+        return holder->get();
+    };
+    const ScriptRegistry* reg = &r;
+    grid.property("dbMySQLConnection", "TMyConnection", [reg, session](NativeCall&) {
+        return reg->findClass("TMyConnection")->wrap(session(), nullptr, false);
+    });
+    grid.property("dbSQLConnection", "TSQLConnection", [reg](NativeCall&) {
+        return reg->findClass("TSQLConnection")
+            ->wrap(static_cast<Connection*>(&databaseSession().sqlite()), nullptr, false);
+    });
+    return session();
+}
+
+} // namespace
+
+void* sessionConnectionOf(ScriptRegistry& r) {
+    return sessionMyConnection(r);
+}
+
 void installConnectionClasses(ScriptRegistry& r) {
     registerSqlite(r);
     registerMySql(r);
+    // The grids' connections (the main form's, Part of every grid): only when the host has
+    // registered the grid.
+    if (r.findClass("TdbStringGridEx"))
+        sessionMyConnection(r);
 }
 
 } // namespace orv::scriptapi
@@ -280,15 +323,13 @@ using script::ScriptRegistry;
 using scriptapi::MyConnObj;
 
 void addSessionConnections(ScriptRegistry& r, ScriptClass& mainFormClass) {
-    // One object for the whole run, so the settings a script makes through one read of the
-    // property are there at the next (frmMain.MySQLConnection.Server := ...; ...Connect).
-    auto my = std::make_shared<MyConnObj>();
-    my->conn = &databaseSession().mysql();
-    if (my->conn->isOpen())
-        my->options = my->conn->options();
+    // The grids' dbMySQLConnection is the run's one TMyConnection (see
+    // installConnectionClasses); the main form's MySQLConnection is the same object, so the
+    // settings a script makes through one are there through the other.
     const ScriptRegistry* reg = &r;
+    MyConnObj* my = static_cast<MyConnObj*>(scriptapi::sessionConnectionOf(r));
     mainFormClass.property("MySQLConnection", "TMyConnection", [reg, my](NativeCall&) {
-        return reg->findClass("TMyConnection")->wrap(my.get(), nullptr, false);
+        return reg->findClass("TMyConnection")->wrap(my, nullptr, false);
     });
     mainFormClass.property("SQLConnection", "TSQLConnection", [reg](NativeCall&) {
         return reg->findClass("TSQLConnection")

@@ -41,6 +41,8 @@ void installPictureFunctions(ScriptRegistry& r);       // JpegResize, PictureRes
 void installDataFileFunctions(ScriptRegistry& r);      // stored files, XML export, MySQL tables
 void installSearchAndRegExpClasses(ScriptRegistry& r); // TSearchObj, TRegExp
 void installWordClass(ScriptRegistry& r);              // TWord
+void installRegistryClass(ScriptRegistry& r);          // TRegistry over RegistryStore
+void installWindowFunctions(ScriptRegistry& r);        // SetWindowPos, FindWindow, Beep ...
 
 // Text of the system's single-byte code page for functions that work on bytes (Base64,
 // the Ansi file variants): Latin-1, characters outside it become '?'.

@@ -1,6 +1,5 @@
-// System, window and interface functions. Where the desktop has no counterpart of a
-// window-system call (keyboard layouts, foreign window handles), the function answers
-// false / 0 instead of pretending.
+// System and interface functions: user and machine names, clipboard, message boxes, program
+// parameters, hints. The window-system calls are in ApiWindows.cpp.
 #include "script/api/ApiParts.h"
 
 #include "actions/RecordActions.h"
@@ -18,7 +17,6 @@
 #include <QWidget>
 
 #include <pwd.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace orv::scriptapi {
@@ -122,25 +120,6 @@ void installSystemFunctions(ScriptRegistry& r) {
     });
     r.addFunction("function GetComputerName: string",
                   [](NativeCall&) { return str(QSysInfo::machineHostName()); });
-    r.addFunction("function ChangeKeyboardLayout(Lang: integer): Boolean",
-                  [](NativeCall&) { return boolean(false); });
-    // The identifier of the file system holding the root folder stands in for the volume
-    // serial number of a drive.
-    r.addFunction("function GetHardDiskSerial(DriveLetter: string): string", [](NativeCall&) {
-        struct statvfs st {};
-        if (statvfs("/", &st) != 0)
-            return str(QString());
-        return str(QString::number(std::uint32_t(st.f_fsid)));
-    });
-    r.addFunction("procedure MessageBeep(TypeSound: integer)", [](NativeCall& c) {
-        if (I(c, 0) >= 0 && I(c, 0) <= 3)
-            QApplication::beep();
-        return Value();
-    });
-    r.addFunction("procedure Beep(Freq, Duration: integer)", [](NativeCall&) {
-        QApplication::beep();
-        return Value();
-    });
     r.addFunction("procedure ClipboardSet(text: string)", [](NativeCall& c) {
         QGuiApplication::clipboard()->setText(S(c, 0));
         return Value();
@@ -168,29 +147,6 @@ void installSystemFunctions(ScriptRegistry& r) {
     r.addFunction(
         "function MessageBox(const Text, Caption: string; Flags: Longint): Integer",
         [](NativeCall& c) { return num(messageBoxWithFlags(S(c, 0), S(c, 1), I(c, 2))); });
-    // Only this program's own top-level windows can be found; "" or "0" matches any.
-    r.addFunction("function FindWindow(ClassName, WindowName: string): integer", [](NativeCall& c) {
-        const QString cls = S(c, 0), title = S(c, 1);
-        auto any = [](const QString& s) { return s.isEmpty() || s == u'0'; };
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            QString name = QString::fromLatin1(w->metaObject()->className());
-            name = name.mid(name.lastIndexOf(u':') + 1);
-            if ((any(cls) || name.compare(cls, Qt::CaseInsensitive) == 0) &&
-                (any(title) || w->windowTitle() == title))
-                return num(std::int64_t(w->winId()));
-        }
-        return num(0);
-    });
-    r.addFunction("function SetParent(hWndChild, hWndNewParent: integer): integer",
-                  [](NativeCall&) { return num(0); });
-    r.addFunction("function SetWindowPos(hWnd: integer; hWndInsertAfter: integer; X, Y, cx, cy: "
-                  "Integer; uFlags: integer): boolean",
-                  [](NativeCall&) { return boolean(false); });
-    r.addFunction("function SetWindowLong(hWnd: Integer; nIndex: Integer; dwNewLong: Integer): "
-                  "Integer",
-                  [](NativeCall&) { return num(0); });
-    r.addFunction("function GetWindowLong(hWnd: Integer; nIndex: Integer): Integer",
-                  [](NativeCall&) { return num(0); });
     r.addFunction("function GetEnvironmentVariable(const VarName: string): string",
                   [](NativeCall& c) { return str(qEnvironmentVariable(S(c, 0).toLocal8Bit())); });
     r.addFunction("function ParamStr(Index: Integer): string", [](NativeCall& c) {

@@ -24,6 +24,10 @@ script::Value newDataSet(const script::ScriptRegistry& r, std::shared_ptr<DataSe
 // The MySQL connection behind a TMyConnection object; nullptr for nil.
 MySqlConnection* myConnectionOf(const script::Value& object);
 
+// The run's own TMyConnection object (behind every grid's dbMySQLConnection and the main
+// form's MySQLConnection), made on first use.
+void* sessionConnectionOf(script::ScriptRegistry& r);
+
 // TSQLConnection, TDBXSqliteTransaction, TMyConnection, TMyQuery and their ancestors.
 void installConnectionClasses(script::ScriptRegistry& r);
 

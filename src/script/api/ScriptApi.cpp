@@ -24,6 +24,8 @@ void installScriptApi(script::ScriptRegistry& registry) {
     installDataFileFunctions(registry);
     installSearchAndRegExpClasses(registry);
     installWordClass(registry);
+    installRegistryClass(registry);
+    installWindowFunctions(registry);
 }
 
 } // namespace orv

@@ -1,5 +1,6 @@
 // The data-bound control classes and the form classes for scripts: each one maps to its C++
 // class, publishes every designer property, and adds the members scripts call on it.
+#include "script/api/WindowHandles.h"
 #include "script/host/EventRouter.h"
 #include "script/host/HostClasses.h"
 #include "script/host/WidgetAccess.h"
@@ -210,8 +211,9 @@ void registerContainers(QObjectBinding& b) {
     dbClass<TdbImageDataBase>(b, "TdbImageDataBase", "TImage", true);
     b.registry().addClass(QStringLiteral("TEditButton"), QStringLiteral("TPersistent"));
     ScriptClass& panel = dbClass<TdbPanel>(b, "TdbPanel", "TPanel", true);
-    panel.property(QStringLiteral("Handle"), QStringLiteral("Integer"),
-                   [](NativeCall& c) { return Value::fromInt(qint64(as<TdbPanel>(c)->winId())); });
+    panel.property(QStringLiteral("Handle"), QStringLiteral("Integer"), [](NativeCall& c) {
+        return Value::fromInt(scriptapi::windowHandle(as<TdbPanel>(c)));
+    });
     dbClass<TdbGroupBox>(b, "TdbGroupBox", "TGroupBox", true);
     ScriptClass& pages = dbClass<TdbPageControl>(b, "TdbPageControl", "TPageControl", true);
     pages.property(
@@ -250,7 +252,7 @@ void registerFormClasses(QObjectBinding& b) {
                     return Value();
                 });
     form.property(QStringLiteral("Handle"), QStringLiteral("Integer"), [](NativeCall& c) {
-        return Value::fromInt(qint64(QObjectBinding::selfAs<QWidget>(c)->winId()));
+        return Value::fromInt(scriptapi::windowHandle(QObjectBinding::selfAs<QWidget>(c)));
     });
     // Kept for scripts written against it: always 0, writing does nothing.
     form.property(

@@ -24,6 +24,17 @@ void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
 // TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
 void registerMediaPlayerClass(QObjectBinding& b);
 
+// The library classes: TComPort, TChart and its series and parts, TPrinter / Printer,
+// TTreeView / TTreeNode, TImageList, TGIFImage, TWebBrowser, the small
+// persistent parts. After the script API and the graphics classes.
+void registerLibraryClasses(QObjectBinding& b);
+void registerComPortClass(QObjectBinding& b);
+void registerChartClasses(QObjectBinding& b);
+void registerPrinterClass(QObjectBinding& b);
+void registerTreeNodeClasses(QObjectBinding& b);
+void registerImageListClasses(QObjectBinding& b);
+void registerWebBrowserClass(QObjectBinding& b);
+
 // The graphics classes (TFont for canvases, TPen, TBrush, TCanvas, TGraphic, TBitmap,
 // TMetafile, TMetafileCanvas, TPicture), the colour constants, the Canvas of controls and
 // forms, TImage.Picture, TStatusBar and ChartPreview. After the control classes.
@@ -45,6 +56,20 @@ template <class T> T* as(const script::NativeCall& c) {
             QStringLiteral("EInvalidCast"),
             QStringLiteral("The object is not a %1").arg(c.self->scriptClass()->name()));
     return t;
+}
+
+// Gives `cls` (a part of another object: an axis, a tree node ...) a Create that raises, so
+// the inherited TObject.Create cannot make one without the object it belongs to.
+inline void partOnly(script::ScriptClass& cls) {
+    const QString name = cls.name();
+    cls.constructor(QStringLiteral("constructor Create"),
+                    [name](script::NativeCall&) -> script::Value {
+                        script::raiseError(
+                            QStringLiteral("EInvalidOperation"),
+                            QStringLiteral("A %1 belongs to another object and cannot be created "
+                                           "on its own")
+                                .arg(name));
+                    });
 }
 
 // The whole set, in order.

@@ -60,6 +60,7 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
     // Widgets the API hands out (Screen.Forms[i]) keep their form's own class and components.
     setScriptApiObjectWrapper([this](QObject* object) { return binding_.wrap(object); });
     host::registerMediaPlayerClass(binding_);
+    host::registerLibraryClasses(binding_);
     ownedPlayer_ = std::make_unique<host::TMediaPlayer>();
     mediaPlayer_ = ownedPlayer_.get();
     registry_.addVariable(QStringLiteral("MediaPlayer"), QStringLiteral("TMediaPlayer"),
@@ -231,6 +232,9 @@ Value ScriptHost::toValue(const QVariant& v) const {
     }
     if (v.metaType().flags().testFlag(QMetaType::PointerToQObject))
         return binding_.wrap(v.value<QObject*>());
+    // A script object handed over as it is (a tree node of an event).
+    if (v.metaType() == QMetaType::fromType<Value>())
+        return v.value<Value>();
     return Value::fromString(v.toString());
 }
 
