@@ -16,26 +16,9 @@ QString prefix(const GridLayout& g) {
     return g.formName + QLatin1Char('.') + g.gridName + QLatin1Char('.');
 }
 
-// For each grid prefix ("form.grid.", lower case) of the section, how many column widths it
-// holds: one more than the highest column number saved ("form.grid.7" -> 8). Widths beyond
-// kMaxSavedColumns are not believed.
-QHash<QString, int> savedWidthCounts(const QHash<QString, QString>& saved) {
-    constexpr int kMaxSavedColumns = 10000; // more than any grid a person can read
-    QHash<QString, int> counts;
-    for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
-        const QString& key = it.key();
-        const qsizetype dot = key.lastIndexOf(u'.');
-        if (dot <= 0)
-            continue;
-        bool number = false;
-        const int n = QStringView(key).mid(dot + 1).toInt(&number);
-        if (!number || n < 0 || n >= kMaxSavedColumns)
-            continue;
-        int& count = counts[key.left(dot + 1)];
-        count = std::max(count, n + 1);
-    }
-    return counts;
-}
+// More columns than a result set of either engine can have (SQLite stops at 2000): a larger
+// saved count is damage, and building that many columns would stall the start.
+constexpr int kMaxGridColumns = 2000;
 
 } // namespace
 
@@ -46,15 +29,11 @@ void RestoreGridLayouts(QList<GridLayout>& grids, const ProfileIni& settings) {
         const auto it = saved.constFind(key.toLower());
         return it != saved.constEnd() && ProfileIni::parseInteger(*it, value);
     };
-    const QHash<QString, int> widthKeys = savedWidthCounts(saved);
     for (GridLayout& g : grids) {
         const QString p = prefix(g);
         int count = 0;
-        // A column count is believed only as far as widths were saved for it: a damaged or
-        // hostile ColCount=2147483646 would otherwise make the grid build that many columns.
-        const int widthsSaved = widthKeys.value(p.toLower(), 0);
         g.columnsToAdd = savedInt(p + QStringLiteral("ColCount"), &count)
-                             ? std::clamp(count, 0, widthsSaved)
+                             ? std::clamp(count, 0, kMaxGridColumns)
                              : 0;
         const int columns = qMax(0, g.columnCount) + g.columnsToAdd;
         g.widths = QList<int>(columns, -1);

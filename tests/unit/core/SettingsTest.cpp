@@ -218,18 +218,18 @@ TEST_F(SettingsTest, GridLayoutsRestoreWhatWasSaved) {
     EXPECT_EQ(grids[1].widths, (QList<int>{-1, 55})) << "names match without regard to case";
 }
 
-// An absurd column count is believed only as far as widths were saved for it: no grid of two
-// billion (or a hundred thousand) columns is built from one damaged line.
-TEST_F(SettingsTest, GridLayoutsBelieveAColumnCountOnlyAsFarAsItsWidths) {
+// An absurd column count (damage, or a hostile file) is cut to what a result set can have: no
+// grid of two billion columns is built from one line.
+TEST_F(SettingsTest, GridLayoutsCutAnAbsurdColumnCount) {
     putIni("[Grids]\nfrmMain.Huge.ColCount=2147483646\nfrmMain.Huge.0=10\nfrmMain.Huge.1=20\n"
-           "frmMain.Many.ColCount=100000\nfrmMain.Far.ColCount=5\nfrmMain.Far.2000000000=1\n");
-    QList<GridLayout> grids{{"frmMain", "Huge", 0}, {"frmMain", "Many", 1}, {"frmMain", "Far", 0}};
+           "frmMain.Many.ColCount=100000\n");
+    QList<GridLayout> grids{{"frmMain", "Huge", 0}, {"frmMain", "Many", 1}};
     RestoreGridLayouts(grids, ProfileIni(iniPath()));
-    EXPECT_EQ(grids[0].columnsToAdd, 2);
-    EXPECT_EQ(grids[0].widths, (QList<int>{10, 20}));
-    EXPECT_EQ(grids[1].columnsToAdd, 0);
-    EXPECT_EQ(grids[1].widths, (QList<int>{-1}));
-    EXPECT_EQ(grids[2].columnsToAdd, 0);
+    EXPECT_EQ(grids[0].columnsToAdd, 2000);
+    ASSERT_EQ(grids[0].widths.size(), 2000);
+    EXPECT_EQ(grids[0].widths.mid(0, 3), (QList<int>{10, 20, -1}));
+    EXPECT_EQ(grids[1].columnsToAdd, 2000);
+    EXPECT_EQ(grids[1].widths.size(), 2001);
 }
 
 // A width of -1 is not kept: no key is written, and an earlier run's key goes.
