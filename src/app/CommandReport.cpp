@@ -14,7 +14,7 @@
 #include "db/StoredPath.h"
 #include "reports/charts/ChartRenderer.h"
 #include "reports/engine/ReportEngine.h"
-#include "reports/output/PdfExport.h"
+#include "reports/export/ReportExport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,8 +91,11 @@ void printProblems(const QList<reports::ReportProblem>& problems, const QString&
 } // namespace
 
 int runReportCommand(const CommandLine& cl) {
-    if (cl.exportFormat.compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("the export to \"%1\" is not available yet (only pdf is)")
+    const std::optional<reports::ExportFormat> format =
+        reports::exportFormatByName(cl.exportFormat);
+    if (!format)
+        return fail(QStringLiteral("there is no export to \"%1\" (pdf, xlsx, rtf, html, odt, ods, "
+                                   "jpg and tiff are)")
                         .arg(cl.exportFormat));
     // Text is measured with real fonts; no window is shown, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -145,9 +148,9 @@ int runReportCommand(const CommandLine& cl) {
     if (!prepared.ok)
         return fail(QStringLiteral("the report could not be prepared: %1").arg(prepared.error));
 
-    reports::PdfOptions pdf;
-    pdf.title = QFileInfo(path).completeBaseName();
-    if (!reports::exportPdf(*prepared.report, cl.outFile, pdf, &error))
+    reports::ExportOptions exportOptions;
+    exportOptions.title = QFileInfo(path).completeBaseName();
+    if (!reports::exportReport(*prepared.report, *format, cl.outFile, exportOptions, &error))
         return fail(error);
     databaseSession().closeAll();
     return 0;

@@ -18,6 +18,7 @@
 #include "db/SqlExecution.h"
 #include "reports/charts/ChartRenderer.h"
 #include "reports/designer/DesignerEntry.h"
+#include "reports/preview/GridToSpreadsheet.h"
 #include "reports/preview/ReportOutput.h"
 #include "reports/run/ReportSession.h"
 #include "script/host/EventRouter.h"
@@ -40,6 +41,7 @@ namespace {
 // start another program: a file an export would open is named on standard error instead.
 void installReports(TfrmMainVelmo& main, ScriptHost& scriptHost, bool unattended) {
     recordActions().runReport = reports::runReportRequest;
+    recordActions().exportGridToExcel = reports::exportGridToSpreadsheet;
     main.onReportDesigner = [&main] { reports::openReportDesigner(&main); };
     reports::installReportDesigner();
     reports::reportSession().beforePrint = host::reportBeforePrintRoute(scriptHost);

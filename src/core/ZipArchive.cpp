@@ -134,7 +134,7 @@ QByteArray writeZip(const QList<ZipEntry>& entries) {
         const bool deflated = deflate(&zs, Z_FINISH) == Z_STREAM_END;
         packed.resize(qsizetype(zs.total_out));
         deflateEnd(&zs);
-        const bool store = !deflated || packed.size() >= e.data.size();
+        const bool store = e.stored || !deflated || packed.size() >= e.data.size();
         const QByteArray& body = store ? e.data : packed;
         const quint32 offset = quint32(out.size());
         auto header = [&](QByteArray& b, bool central) {

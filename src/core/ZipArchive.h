@@ -16,6 +16,7 @@ namespace orv {
 struct ZipEntry {
     QString name;
     QByteArray data;
+    bool stored = false; // writing: never deflated (an OpenDocument's mimetype must be stored)
 };
 
 struct ZipReadResult {
@@ -26,7 +27,8 @@ struct ZipReadResult {
 // Reads every entry of `archive`; an entry larger than `maxEntrySize` bytes is an error.
 ZipReadResult readZip(const QByteArray& archive, qint64 maxEntrySize = 256 * 1024 * 1024);
 
-// A zip archive of `entries` in the order given, each deflated (stored when that is smaller).
+// A zip archive of `entries` in the order given, each deflated (stored when that is not
+// smaller, or when the entry asks for it).
 QByteArray writeZip(const QList<ZipEntry>& entries);
 
 } // namespace orv

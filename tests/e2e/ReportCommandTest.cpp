@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,6 +109,14 @@ TEST_F(OrdersProject, ReportCommandWritesThePdf) {
     for (const char* expected : {"INVOICE", "Ann O'Hara", "Widget", "Gadget", "245.00",
                                  "Two hundred forty five dollars", "Page 1 of 1"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    // The other formats by their extensions (xls writes the .xlsx workbook).
+    for (const char* format : {"xls", "rtf", "html", "odt", "ods", "jpg", "tiff"}) {
+        const QString file = dir.filePath(QStringLiteral("invoice.") + format);
+        const ProcessRun f = orvanta({"--project", project(), "--report", "invoice.fr3", "--sql",
+                                      kInvoiceSql, "--export", format, "--out", file});
+        EXPECT_EQ(f.exitCode, 0) << format << ": " << f.err.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 500) << format;
+    }
     // Without --sql the template prints without rows: the title, no lines.
     const ProcessRun empty = orvanta({"--project", project(), "--report", "Report/orders.fr3",
                                       "--export", "pdf", "--out", dir.filePath("orders.pdf")});
@@ -131,7 +140,9 @@ TEST_F(OrdersProject, ReportCommandFailsWithTheReason) {
           "--out", out},
          1,
          "the query failed"},
-        {{"--report", "invoice.fr3", "--export", "xls", "--out", out}, 1, "not available yet"},
+        {{"--report", "invoice.fr3", "--export", "doc", "--out", out},
+         1,
+         "there is no export to \"doc\""},
         {{"--report", "bad.fr3", "--export", "pdf", "--out", out},
          1,
          "bad.fr3:2: error: report script, line 2"},

@@ -9,6 +9,7 @@
 #include "core/lang/Lang.h"
 #include "reports/model/ReportReader.h"
 #include "reports/output/PdfExport.h"
+#include "reports/preview/ReportExportTargets.h"
 #include "reports/preview/ReportPreview.h"
 #include "reports/preview/ReportPrinting.h"
 #include "reports/preview/TemplateList.h"
@@ -142,9 +143,25 @@ QString titleOf(const QString& path) {
     return QFileInfo(path).completeBaseName();
 }
 
-void notAvailable(const QString& format, QWidget* owner) {
-    showMessage(QObject::tr("The export to %1 is not available yet.").arg(format), lang().Info,
-                MsgIcon::Information, MbOk, owner);
+ExportFormat targetFormat(TReportOpenIn target) {
+    switch (target) {
+    case TReportOpenIn::rpoExcel:
+        return ExportFormat::Xlsx;
+    case TReportOpenIn::rpoWord:
+        return ExportFormat::Rtf;
+    case TReportOpenIn::rpoHTML:
+        return ExportFormat::Html;
+    case TReportOpenIn::rpoODT:
+        return ExportFormat::Odt;
+    case TReportOpenIn::rpoODS:
+        return ExportFormat::Ods;
+    case TReportOpenIn::rpoJPEG:
+        return ExportFormat::Jpeg;
+    case TReportOpenIn::rpoTIFF:
+        return ExportFormat::Tiff;
+    default:
+        return ExportFormat::Pdf;
+    }
 }
 
 void print(const PreparedReport& pages, const QString& title, const PrintSettings& settings,
@@ -228,19 +245,25 @@ void produce(const std::shared_ptr<Report>& report, const QString& path, TReport
         return;
     }
     case TReportOpenIn::rpoExcel:
-        return notAvailable(QStringLiteral("Excel"), owner);
     case TReportOpenIn::rpoWord:
-        return notAvailable(QStringLiteral("Word (RTF)"), owner);
     case TReportOpenIn::rpoHTML:
-        return notAvailable(QStringLiteral("HTML"), owner);
     case TReportOpenIn::rpoODT:
-        return notAvailable(QStringLiteral("OpenDocument text"), owner);
     case TReportOpenIn::rpoODS:
-        return notAvailable(QStringLiteral("OpenDocument spreadsheet"), owner);
     case TReportOpenIn::rpoJPEG:
-        return notAvailable(QStringLiteral("JPEG"), owner);
-    case TReportOpenIn::rpoTIFF:
-        return notAvailable(QStringLiteral("TIFF"), owner);
+    case TReportOpenIn::rpoTIFF: {
+        const PrepareResult r = ui.prepare(title, *report, data, session.prepareOptions(), owner);
+        if (!r.ok) {
+            if (!r.cancelled)
+                showPrepareError(r, path, owner);
+            return;
+        }
+        const ExportFormat format = targetFormat(target);
+        if (format == ExportFormat::Jpeg || format == ExportFormat::Tiff)
+            exportToChosenFile(*r.report, format, title, {}, owner);
+        else
+            exportToTemporaryAndOpen(*r.report, format, title, owner);
+        return;
+    }
     case TReportOpenIn::rpoDesigner:
         ui.designer(report.get(), path, reportFolder(), owner);
         return;
@@ -250,8 +273,11 @@ void produce(const std::shared_ptr<Report>& report, const QString& path, TReport
 } // namespace
 
 ReportOutputUi& reportOutputUi() {
-    static ReportOutputUi ui{windowedPreview, windowedPrepare, windowedTemplateList,
-                             windowedWritePdf};
+    static ReportOutputUi ui = [] {
+        ReportOutputUi u{windowedPreview, windowedPrepare, windowedTemplateList, windowedWritePdf};
+        u.writeExport = writeExportWithProgress;
+        return u;
+    }();
     return ui;
 }
 
@@ -280,6 +306,10 @@ void useHeadlessReportOutputs(std::FILE* log) {
     };
     ui.writePdf = [](const PreparedReport& pages, const QString& path, PdfOptions options, QWidget*,
                      QString* error) { return exportPdf(pages, path, options, error); };
+    ui.writeExport = [](const PreparedReport& pages, ExportFormat format, const QString& path,
+                        ExportOptions options, QWidget*, QString* error, QStringList* written) {
+        return exportReport(pages, format, path, options, error, written);
+    };
     printUi().dialog = [log](QPrinter& printer, int pages, QWidget*) {
         logLine(log, QStringLiteral("[print] %1: %2 page(s)").arg(printer.docName()).arg(pages));
         return true;

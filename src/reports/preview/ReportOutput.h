@@ -6,14 +6,16 @@
 // (with the print dialog); rpoPrintQuick prints without asking, on the printer and with the
 // copies remembered from the report loaded before; rpoPDF writes a new file tmpXXXXXX.pdf in
 // the temporary folder and opens it with the desktop's program (desktopLauncher().openPath,
-// which --unattended replaces by a line "[open] PATH" on standard error). The other export
-// targets say that their format is not available yet. rpoDesigner opens the loaded template in
+// which --unattended replaces by a line "[open] PATH" on standard error); rpoExcel (an .xlsx
+// workbook), rpoWord (RTF), rpoHTML, rpoODT and rpoODS likewise with their extensions; rpoJPEG
+// and rpoTIFF ask for the file (ReportExportTargets.h). rpoDesigner opens the loaded template in
 // the report designer, a button without a template an empty report there (with the data set
 // Report and the variables); without a designer installed the template list stands in.
 #pragma once
 
 #include "actions/ReportRequest.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/export/ReportExport.h"
 #include "reports/output/PdfExport.h"
 
 #include <QString>
@@ -50,6 +52,10 @@ struct ReportOutputUi {
     std::function<void(const Report* report, const QString& path, const QString& folder,
                        QWidget* owner)>
         designer;
+    // Writes prepared pages in another format (the same way); `written` gets the files.
+    std::function<bool(const PreparedReport& pages, ExportFormat format, const QString& path,
+                       ExportOptions options, QWidget* owner, QString* error, QStringList* written)>
+        writeExport;
 };
 ReportOutputUi& reportOutputUi();
 

@@ -39,8 +39,9 @@ namespace {
 
 constexpr int kRepaintMs = 60; // least time between two looks at a growing report
 
-const char* const kUnavailableFormats[] = {
-    "Excel", "Word (RTF)", "HTML", "OpenDocument text", "OpenDocument spreadsheet", "JPEG", "TIFF"};
+const ExportFormat kOtherFormats[] = {ExportFormat::Xlsx, ExportFormat::Rtf, ExportFormat::Html,
+                                      ExportFormat::Odt,  ExportFormat::Ods, ExportFormat::Jpeg,
+                                      ExportFormat::Tiff};
 
 } // namespace
 
@@ -133,11 +134,9 @@ void ReportPreview::buildToolBar() {
     QAction* pdf = menu->addAction(tr("PDF file..."), this, &ReportPreview::exportPdf);
     pdf->setShortcut(QKeySequence::Save);
     addAction(pdf); // the shortcut works without the menu open
-    for (const char* format : kUnavailableFormats) {
-        const QString name = QString::fromLatin1(format);
-        menu->addAction(tr("%1 file...").arg(name), this,
-                        [this, name] { exportUnavailable(name); });
-    }
+    for (const ExportFormat format : kOtherFormats)
+        menu->addAction(tr("%1 file...").arg(exportFormatName(format)), this,
+                        [this, format] { exportTo(format); });
     exportButton->setMenu(menu);
     QAction* exportAction = t->addWidget(exportButton);
     needPages_ << exportAction << pdf;
@@ -428,19 +427,25 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::exportPdf() {
+    exportTo(ExportFormat::Pdf);
+}
+
+void ReportPreview::exportTo(ExportFormat format) {
     if (preparing_ || exporting_ || !shown_)
         return;
+    const QString name = exportFormatName(format);
+    const QString ext = exportExtension(format);
     FileRequest request;
-    request.caption = tr("Export to PDF");
-    request.fileName =
-        (title_.isEmpty() ? QStringLiteral("report") : title_) + QStringLiteral(".pdf");
-    request.filter = tr("PDF files (*.pdf)");
+    request.caption = tr("Export to %1").arg(name);
+    request.fileName = (title_.isEmpty() ? QStringLiteral("report") : title_) + ext;
+    request.filter = tr("%1 files (*%2)").arg(name, ext);
     request.owner = this;
     const std::optional<QString> path = dialogs().saveFile(request);
     if (!path)
         return;
-    PdfOptions options;
+    ExportOptions options;
     options.title = title_;
+    options.separateFiles = format == ExportFormat::Jpeg;
     // The pages are written on this thread; the status line shows how far it got and Cancel
     // (or Esc) stops it.
     cancel_ = false;
@@ -450,17 +455,18 @@ void ReportPreview::exportPdf() {
     progress_->setValue(0);
     QElapsedTimer sinceLook;
     sinceLook.start();
-    options.progress = [this, &sinceLook](int page, int pages) {
+    options.progress = [this, &sinceLook, &name](int page, int pages) {
         if (page == 1 || sinceLook.elapsed() >= kRepaintMs) {
             progress_->setValue(page);
-            status_->setText(tr("Exporting to PDF: page %1 of %2...").arg(page).arg(pages));
+            status_->setText(
+                tr("Exporting to %1: page %2 of %3...").arg(name).arg(page).arg(pages));
             QApplication::processEvents();
             sinceLook.restart();
         }
         return !cancel_.load();
     };
     QString error;
-    const bool written = reports::exportPdf(*shown_, *path, options, &error);
+    const bool written = exportReport(*shown_, format, *path, options, &error);
     const bool stopped = cancel_.load();
     exporting_ = false;
     cancel_ = false;
@@ -469,14 +475,9 @@ void ReportPreview::exportPdf() {
     if (stopped)
         status_->setText(tr("The export was stopped; no file was written."));
     else if (!written)
-        showMessage(error, tr("Export to PDF"), MsgIcon::Error, MbOk, this);
+        showMessage(error, tr("Export to %1").arg(name), MsgIcon::Error, MbOk, this);
     else
         status_->setText(tr("Exported to %1.").arg(*path));
-}
-
-void ReportPreview::exportUnavailable(const QString& format) {
-    showMessage(tr("The export to %1 is not available yet.").arg(format), tr("Export"),
-                MsgIcon::Information, MbOk, this);
 }
 
 void ReportPreview::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "reports/engine/ReportEngine.h"
+#include "reports/export/ReportExport.h"
 #include "reports/output/TextSearch.h"
 
 #include <QDialog>
@@ -69,9 +70,9 @@ public:
     // Exports to PDF at a path asked through the dialog service, with progress and Cancel in
     // the status line.
     void exportPdf();
+    // The same for any format (the pictures at 96 dpi, JPEG one file per page, TIFF one file).
+    void exportTo(ExportFormat format);
     bool isExporting() const { return exporting_; }
-    // A format whose export is not built yet: says so.
-    void exportUnavailable(const QString& format);
 
     PageView* pageView() const { return view_; }
     PageThumbnails* thumbnails() const { return thumbnails_; }

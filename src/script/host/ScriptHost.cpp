@@ -1,5 +1,6 @@
 #include "script/host/ScriptHost.h"
 #include "script/host/ReportBeforePrint.h"
+#include "script/host/ReportClasses.h"
 
 #include "core/AppState.h"
 #include "core/DesignerLink.h"
@@ -57,6 +58,7 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
     host::registerHostClasses(binding_);
     installScriptApi(registry_);
     host::registerReportObjectClasses(registry_);
+    host::registerReportClasses(registry_);
     // Widgets the API hands out (Screen.Forms[i]) keep their form's own class and components.
     setScriptApiObjectWrapper([this](QObject* object) { return binding_.wrap(object); });
     host::registerMediaPlayerClass(binding_);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -205,7 +206,7 @@ TEST_F(Preview, FindShowsEachMatchInTurn) {
     EXPECT_EQ(preview->currentPage(), pageOfRow(r, 299));
 }
 
-TEST_F(Preview, ExportsPdfAndSaysWhichFormatsAreNotThereYet) {
+TEST_F(Preview, ExportsPdfAndTheOtherFormats) {
     auto report = rowsTemplate();
     SimpleDataProvider data = rows(60);
     ASSERT_TRUE(preview->prepare(*report, data, {}).ok);
@@ -218,8 +219,14 @@ TEST_F(Preview, ExportsPdfAndSaysWhichFormatsAreNotThereYet) {
     const QString text = orv::test::pdfText(path);
     EXPECT_TRUE(text.contains("Row 60")) << text.toStdString();
     EXPECT_EQ(orv::test::pdfInfo(path, "Title"), "Rows");
-    preview->exportUnavailable("Excel");
-    EXPECT_EQ(dialogs->records.last().text, "The export to Excel is not available yet.");
+    const QString xlsx = dir.filePath("rows.xlsx");
+    dialogs->fileAnswers.enqueue(xlsx);
+    preview->exportTo(ExportFormat::Xlsx);
+    EXPECT_EQ(dialogs->records.last().caption, "Export to Excel");
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    unzip.waitForFinished(30000);
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("Row 60"));
 }
 
 TEST_F(Preview, ExportShowsProgressAndCancelStopsIt) {

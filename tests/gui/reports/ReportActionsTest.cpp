@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,78 @@ TEST_P(ReportButtons, PdfGoesToANewTmpFileThatIsOpenedWithoutAsking) {
     QFile::remove(opened[0]);
 }
 
+// The other export targets: the office formats and HTML go to a new tmp file with their
+// extension that the desktop opens (Excel as .xlsx); JPEG and TIFF ask for the file and open
+// nothing; a cancelled file dialog writes nothing.
+TEST_P(ReportButtons, EveryExportTargetWritesItsFile) {
+    std::vector<QString> opened;
+    ScopedDesktopLauncher launcher(DesktopLauncher{[&](const QString& path) {
+                                                       opened.push_back(path);
+                                                       return true;
+                                                   },
+                                                   {},
+                                                   {}});
+    const struct {
+        TReportOpenIn target;
+        const char* extension;
+        bool zipped;
+    } opening[] = {{TReportOpenIn::rpoExcel, ".xlsx", true},
+                   {TReportOpenIn::rpoWord, ".rtf", false},
+                   {TReportOpenIn::rpoHTML, ".html", false},
+                   {TReportOpenIn::rpoODT, ".odt", true},
+                   {TReportOpenIn::rpoODS, ".ods", true}};
+    for (const auto& o : opening) {
+        SCOPED_TRACE(o.extension);
+        button("frmMain", "btnTarget")->setdbReportOpenIn(o.target);
+        opened.clear();
+        p->click("frmMain", "btnTarget");
+        ASSERT_EQ(opened.size(), 1u);
+        const QFileInfo file(opened[0]);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().startsWith("tmp")) << opened[0].toStdString();
+        EXPECT_TRUE(file.fileName().endsWith(o.extension)) << opened[0].toStdString();
+        QString text;
+        if (o.zipped) {
+            QProcess unzip;
+            unzip.start("unzip", {"-p", opened[0]});
+            unzip.waitForFinished(30000);
+            text = QString::fromUtf8(unzip.readAllStandardOutput());
+        } else {
+            QFile f(opened[0]);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(f.readAll());
+        }
+        EXPECT_TRUE(text.contains("Balances")) << text.left(2000).toStdString();
+        EXPECT_TRUE(text.contains("Cy O'Hara"));
+        QFile::remove(opened[0]);
+    }
+    EXPECT_TRUE(dialogs->records.isEmpty()); // nothing asked
+
+    QTemporaryDir dir;
+    opened.clear();
+    for (const auto& [target, name] : {std::pair{TReportOpenIn::rpoJPEG, "balances.jpg"},
+                                       std::pair{TReportOpenIn::rpoTIFF, "balances.tiff"}}) {
+        SCOPED_TRACE(name);
+        button("frmMain", "btnTarget")->setdbReportOpenIn(target);
+        dialogs->records.clear();
+        dialogs->fileAnswers.enqueue(dir.filePath(name));
+        p->click("frmMain", "btnTarget");
+        ASSERT_EQ(dialogs->records.size(), 1);
+        EXPECT_EQ(dialogs->records[0].kind, "save");
+        QProcess identify;
+        identify.start("identify", {"-format", "%m %w\n", dir.filePath(name)});
+        identify.waitForFinished(30000);
+        const QString out = QString::fromUtf8(identify.readAllStandardOutput());
+        EXPECT_EQ(identify.exitCode(), 0);
+        EXPECT_EQ(out, target == TReportOpenIn::rpoJPEG ? "JPEG 793\n" : "TIFF 793\n");
+    }
+    dialogs->records.clear();
+    p->click("frmMain", "btnTarget"); // no answer: the dialog is cancelled
+    EXPECT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_P(ReportButtons, PrintingAsksOrUsesTheRememberedPrinter) {
     QTemporaryDir out;
     int asked = 0;
@@ -250,7 +323,7 @@ TEST_P(ReportButtons, PrintingAsksOrUsesTheRememberedPrinter) {
     EXPECT_EQ(reports::reportSession().rememberedCopies.value_or(0), 2);
 }
 
-TEST_P(ReportButtons, MissingTemplatesUnbuiltFormatsAndTheDesignerSaySo) {
+TEST_P(ReportButtons, MissingTemplatesAndTheDesignerSaySo) {
     p->click("frmMain", "btnMissing");
     ASSERT_EQ(dialogs->records.size(), 1);
     EXPECT_EQ(dialogs->records[0].text,
@@ -258,22 +331,6 @@ TEST_P(ReportButtons, MissingTemplatesUnbuiltFormatsAndTheDesignerSaySo) {
     EXPECT_EQ(dialogs->records[0].caption, lang().Error);
     EXPECT_EQ(dialogs->records[0].icon, MsgIcon::Information);
 
-    const struct {
-        TReportOpenIn target;
-        const char* format;
-    } unbuilt[] = {{TReportOpenIn::rpoExcel, "Excel"},
-                   {TReportOpenIn::rpoWord, "Word (RTF)"},
-                   {TReportOpenIn::rpoHTML, "HTML"},
-                   {TReportOpenIn::rpoODT, "OpenDocument text"},
-                   {TReportOpenIn::rpoODS, "OpenDocument spreadsheet"},
-                   {TReportOpenIn::rpoJPEG, "JPEG"},
-                   {TReportOpenIn::rpoTIFF, "TIFF"}};
-    for (const auto& u : unbuilt) {
-        button("frmMain", "btnTarget")->setdbReportOpenIn(u.target);
-        p->click("frmMain", "btnTarget");
-        EXPECT_EQ(dialogs->records.last().text,
-                  QString("The export to %1 is not available yet.").arg(u.format));
-    }
     EXPECT_TRUE(outputs.runs.empty());
 
     // No template: the template list stands in for the designer, with the data and variables.

@@ -1,16 +1,24 @@
 // Every corpus template without a dialog page prepares against generated data and exports to
-// PDF; pdftotext finds the static texts listed per file.
+// PDF and to every other format; each file passes its format's own check (pdftotext, unzip
+// -t, identify, LibreOffice converting the office files to PDF) and the static texts listed
+// per file are found in the text of each format.
 #include "reports/engine/ReportEngine.h"
+#include "reports/export/ReportExport.h"
 #include "reports/model/ReportReader.h"
 #include "reports/model/ReportWriter.h"
 #include "reports/output/PdfExport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace orv::reports;
 using orv::script::Value;
@@ -92,6 +100,112 @@ QStringList printedCommands(const PreparedReport& report) {
     return out;
 }
 
+// Standard output of a tool, with its exit code.
+QString tool(const QString& program, const QStringList& args, int* exitCode) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        *exitCode = -1;
+        return QString();
+    }
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString unescapeXml(QString text) {
+    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = numeric.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        out += QChar(m.captured(2).toUInt(nullptr, m.captured(1).isEmpty() ? 10 : 16));
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out.replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&apos;", "'")
+        .replace("&amp;", "&");
+}
+
+// The character data of markup: line breaks become spaces, tags go.
+QString markupText(QString xml) {
+    static const QRegularExpression breaks(QStringLiteral("<br>|<text:line-break/>|<text:s/>"));
+    static const QRegularExpression spaces(QStringLiteral("<text:s text:c=\"(\\d+)\"/>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    xml.replace(breaks, QStringLiteral(" "));
+    xml.replace(spaces, QStringLiteral(" "));
+    xml.replace(QStringLiteral("</text:p>"), QStringLiteral(" "));
+    xml.replace(QStringLiteral("</t>"), QStringLiteral(" ")); // cells of a workbook
+    xml.replace(tags, QString());
+    return unescapeXml(xml);
+}
+
+// The text of an RTF file: \uN? as its character, control words and groups' braces gone.
+QString rtfText(const QByteArray& rtf) {
+    QString out;
+    const QString s = QString::fromLatin1(rtf);
+    static const QRegularExpression token(
+        QStringLiteral("\\\\u(-?\\d+)\\?|\\\\([a-z]+)(-?\\d+)? ?|\\\\([\\\\{}])|[{}\r\n]"));
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        out += s.mid(last, m.capturedStart() - last);
+        if (!m.captured(1).isEmpty())
+            out += QChar(ushort(m.captured(1).toInt()));
+        else if (m.captured(2) == QLatin1String("line") || m.captured(2) == QLatin1String("par"))
+            out += u' ';
+        else if (!m.captured(4).isEmpty())
+            out += m.captured(4);
+        last = m.capturedEnd();
+    }
+    return out + s.mid(last);
+}
+
+// One format of the table: how its file is checked and how its text is read (none for the
+// pictures).
+struct FormatCheck {
+    ExportFormat format;
+    std::function<QString(const QString& file)> check; // empty when the file is fine
+    std::function<QString(const QString& file)> text;
+};
+
+QString zipCheck(const QString& file) {
+    int code = 0;
+    const QString out = tool("unzip", {"-t", file}, &code);
+    return code == 0 ? QString() : "unzip -t: " + out;
+}
+
+QString zipText(const QString& file) {
+    int code = 0;
+    return markupText(tool("unzip", {"-p", file, "*.xml"}, &code));
+}
+
+QString imageCheck(const QString& file, const char* type, int pages) {
+    int code = 0;
+    const QStringList lines = tool("identify", {file}, &code).split(u'\n', Qt::SkipEmptyParts);
+    if (code != 0 || lines.size() != pages)
+        return QStringLiteral("identify: exit %1, %2 picture(s) for %3 page(s)")
+            .arg(code)
+            .arg(lines.size())
+            .arg(pages);
+    for (const QString& l : lines)
+        if (!l.contains(QLatin1String(type)))
+            return "identify: " + l;
+    return QString();
+}
+
+QString fileText(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool hasLibreOffice() {
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
+
 struct Expected {
     const char* file;
     std::vector<const char*> texts;
@@ -133,6 +247,42 @@ const std::vector<Expected> kExpected = {
     {"nolic_ru_kt_full.fr3", {"Контрольный талон", "Получатель груза"}},
     {"nolic_ru_objects.fr3", {"Вывоз мусора по потребителям", "Наименование объекта"}},
 };
+
+// Calls `use` with the name and prepared pages of every template that prepares (all but the
+// ones with a dialog page); returns how many did.
+int forEachPreparedTemplate(
+    const std::function<void(const QString& name, const PreparedReport& pages)>& use) {
+    const QStringList files = QDir(corpusDir()).entryList({"*.fr3"}, QDir::Files, QDir::Name);
+    int prepared = 0;
+    for (const QString& name : files) {
+        QFile f(corpusDir() + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray raw = f.readAll();
+        ReadResult r = readReport(raw);
+        SimpleDataProvider data = generatedData(*r.report, raw, 3);
+        PrepareOptions opt;
+        opt.format =
+            orv::FormatSettings::forLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        PrepareResult p = prepareReport(*r.report, data, opt);
+        if (!p.ok)
+            continue; // the templates with a dialog page (see the PDF test)
+        ++prepared;
+        use(name, *p.report);
+    }
+    return prepared;
+}
+
+QHash<QString, std::vector<const char*>> expectedTexts() {
+    QHash<QString, std::vector<const char*>> out;
+    for (const Expected& e : kExpected)
+        out.insert(QString::fromLatin1(e.file), e.texts);
+    return out;
+}
+
+QString exportedFile(const QTemporaryDir& dir, const QString& name, ExportFormat format) {
+    return dir.filePath(QFileInfo(name).completeBaseName() + "." + exportExtension(format).mid(1));
+}
 
 } // namespace
 
@@ -212,4 +362,113 @@ TEST(ReportCorpus, EveryTemplatePrintsTheSameAfterSavingAndReopening) {
         EXPECT_EQ(before.join(u'\n').toStdString(), after.join(u'\n').toStdString());
     }
     EXPECT_EQ(compared, 33);
+}
+
+// The same templates in every other format: each file passes its format's check and its
+// static texts are in the text of the format (the pictures have none to read).
+TEST(ReportCorpus, EveryTemplateExportsToEveryFormat) {
+    QTemporaryDir tmp;
+    int pageCount = 0;
+    const std::vector<FormatCheck> formats = {
+        {ExportFormat::Xlsx, zipCheck, zipText},
+        {ExportFormat::Ods, zipCheck, zipText},
+        {ExportFormat::Odt, zipCheck, zipText},
+        {ExportFormat::Rtf,
+         [](const QString& f) {
+             return fileText(f).startsWith("{\\rtf1") ? QString() : QStringLiteral("no RTF");
+         },
+         [](const QString& f) {
+             QFile file(f);
+             return file.open(QIODevice::ReadOnly) ? rtfText(file.readAll()) : QString();
+         }},
+        {ExportFormat::Html,
+         [](const QString& f) {
+             return fileText(f).startsWith("<!DOCTYPE html>") ? QString()
+                                                              : QStringLiteral("no HTML");
+         },
+         [](const QString& f) { return markupText(fileText(f)); }},
+        {ExportFormat::Jpeg, [](const QString& f) { return imageCheck(f, "JPEG", 1); }, nullptr},
+        {ExportFormat::Tiff,
+         [&pageCount](const QString& f) { return imageCheck(f, "TIFF", pageCount); }, nullptr},
+    };
+    const auto expected = expectedTexts();
+    const int prepared =
+        forEachPreparedTemplate([&](const QString& name, const PreparedReport& pages) {
+            SCOPED_TRACE(name.toStdString());
+            pageCount = int(pages.pages.size());
+            for (const FormatCheck& fc : formats) {
+                SCOPED_TRACE(exportFormatName(fc.format).toStdString());
+                const QString file = exportedFile(tmp, name, fc.format);
+                QString err;
+                QStringList written;
+                ASSERT_TRUE(exportReport(pages, fc.format, file, {}, &err, &written))
+                    << err.toStdString();
+                ASSERT_EQ(written, QStringList{file});
+                const QString problem = fc.check(file);
+                EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+                if (!fc.text)
+                    continue;
+                const QString text = fc.text(file).simplified();
+                for (const char* t : expected.value(name))
+                    EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << "missing: " << t;
+            }
+        });
+    EXPECT_EQ(prepared, 33);
+}
+
+// LibreOffice opens every office file: each converts to a PDF, and for the documents (ODT,
+// RTF) the static texts are in what it printed. Two LibreOffice runs (documents, workbooks)
+// work side by side, each on all its files.
+TEST(ReportCorpus, LibreOfficeOpensEveryOfficeExport) {
+    if (!hasLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir tmp;
+    const std::vector<std::vector<ExportFormat>> runs = {{ExportFormat::Odt, ExportFormat::Rtf},
+                                                         {ExportFormat::Xlsx, ExportFormat::Ods}};
+    std::vector<QStringList> files(runs.size());
+    const int prepared =
+        forEachPreparedTemplate([&](const QString& name, const PreparedReport& pages) {
+            for (size_t r = 0; r < runs.size(); ++r)
+                for (const ExportFormat format : runs[r]) {
+                    // NAME-EXT.EXT: the PDFs of one run's two formats do not meet.
+                    const QString ext = exportExtension(format).mid(1);
+                    const QString file =
+                        tmp.filePath(QFileInfo(name).completeBaseName() + "-" + ext + "." + ext);
+                    QString err;
+                    ASSERT_TRUE(exportReport(pages, format, file, {}, &err)) << err.toStdString();
+                    files[r] << file;
+                }
+        });
+    EXPECT_EQ(prepared, 33);
+    std::vector<std::unique_ptr<QProcess>> office;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const QString out = tmp.filePath(QStringLiteral("lo%1").arg(r));
+        QDir().mkpath(out);
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start("soffice", QStringList{"-env:UserInstallation=file://" +
+                                            tmp.filePath(QStringLiteral("profile%1").arg(r)),
+                                        "--headless", "--convert-to", "pdf", "--outdir", out} +
+                                files[r]);
+        office.push_back(std::move(p));
+    }
+    const auto expected = expectedTexts();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        ASSERT_TRUE(office[r]->waitForFinished(540000));
+        const QString log = QString::fromUtf8(office[r]->readAll());
+        for (const QString& file : files[r]) {
+            const QFileInfo info(file);
+            const QString pdf =
+                tmp.filePath(QStringLiteral("lo%1/").arg(r)) + info.completeBaseName() + ".pdf";
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_GT(QFileInfo(pdf).size(), 0) << log.toStdString();
+            if (info.suffix() != QLatin1String("odt") && info.suffix() != QLatin1String("rtf"))
+                continue;
+            const QString text = pdfText(pdf).simplified();
+            const QString templateName =
+                info.completeBaseName().section(u'-', 0, -2) + QStringLiteral(".fr3");
+            for (const char* t : expected.value(templateName))
+                EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << "missing: " << t;
+        }
+    }
 }
