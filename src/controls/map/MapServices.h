@@ -1,0 +1,42 @@
+// Where the map gets its tiles and addresses, read from settings.ini, section [Map]:
+//
+//   TileServer=https://tile.openstreetmap.org/{z}/{x}/{y}.png   (XYZ template; {s} = a/b/c)
+//   TileAttribution=© OpenStreetMap contributors                (shown in the map's corner)
+//   GeocodingServer=https://nominatim.openstreetmap.org         (Nominatim-compatible base URL)
+//   MaxZoom=19
+//
+// Missing keys give the defaults above. The network objects live as long as the program (one
+// access manager for every map, with the disk cache of tiles in the XDG cache folder).
+#pragma once
+
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+class QUrl;
+
+namespace orv::map {
+
+struct MapServiceConfig {
+    QString tileUrlTemplate;
+    QString attribution;
+    QString geocoderUrl;
+    int maxZoom = 19;
+};
+
+// The configuration from settings.ini of the settings folder in use (defaults without one).
+MapServiceConfig mapServiceConfig();
+
+// The User-Agent every map request sends: the program's name and version, as tile and
+// geocoding services ask of their users.
+QByteArray mapUserAgent();
+// A GET request for `url` with the map's User-Agent.
+QNetworkRequest mapRequest(const QUrl& url);
+
+// The shared access manager of the maps (created on first use, with the tile disk cache in
+// $XDG_CACHE_HOME/Orvanta/map-tiles). Only for the user-interface thread.
+QNetworkAccessManager& mapNetwork();
+// The folder of the tile cache.
+QString tileCacheFolder();
+
+} // namespace orv::map
