@@ -15,8 +15,15 @@ QString q(const ChildMarkerTable& t, const QString& name) {
 } // namespace
 
 QString coordinateSql(double value) {
-    const double rounded = std::round(value * 1e6) / 1e6;
-    return floatSql(rounded == 0 ? 0.0 : rounded);
+    // Halves away from zero as the decimal text means them: 1.0000005 is stored as
+    // 1.00000049999..., which is still a half in the sixth decimal.
+    const double scaled = std::fabs(value) * 1e6;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction > 0.5 - 1e-6)
+        whole += 1;
+    const double rounded = std::copysign(whole / 1e6, value);
+    return floatSql(whole == 0 ? 0.0 : rounded);
 }
 
 QString floatSql(double value) {
