@@ -4,9 +4,7 @@
 #include "core/settings/ProfileIni.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QUrl>
@@ -60,13 +58,7 @@ QString tileCacheFolder() {
 
 QNetworkAccessManager& mapNetwork() {
     static QNetworkAccessManager* manager = [] {
-        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
-        auto* cache = new QNetworkDiskCache(m);
-        QDir().mkpath(tileCacheFolder());
-        cache->setCacheDirectory(tileCacheFolder());
-        cache->setMaximumCacheSize(qint64(256) * 1024 * 1024);
-        m->setCache(cache);
-        return m;
+        return new QNetworkAccessManager(QCoreApplication::instance());
     }();
     return *manager;
 }

@@ -5,8 +5,7 @@
 //   GeocodingServer=https://nominatim.openstreetmap.org         (Nominatim-compatible base URL)
 //   MaxZoom=19
 //
-// Missing keys give the defaults above. The network objects live as long as the program (one
-// access manager for every map, with the disk cache of tiles in the XDG cache folder).
+// Missing keys give the defaults above. One access manager serves every map for the whole run.
 #pragma once
 
 #include <QString>
@@ -33,10 +32,10 @@ QByteArray mapUserAgent();
 // A GET request for `url` with the map's User-Agent.
 QNetworkRequest mapRequest(const QUrl& url);
 
-// The shared access manager of the maps (created on first use, with the tile disk cache in
-// $XDG_CACHE_HOME/Orvanta/map-tiles). Only for the user-interface thread.
+// The shared access manager of the maps (created on first use). Only for the user-interface
+// thread.
 QNetworkAccessManager& mapNetwork();
-// The folder of the tile cache.
+// The folder of the tile cache: $XDG_CACHE_HOME/Orvanta/map-tiles.
 QString tileCacheFolder();
 
 } // namespace orv::map

@@ -27,6 +27,7 @@ void TileLoader::setUrlTemplate(const QString& urlTemplate) {
     if (urlTemplate == template_)
         return;
     template_ = urlTemplate;
+    disk_ = std::make_unique<TileDiskCache>(tileCacheFolder(), template_);
     clearMemory();
 }
 
@@ -48,43 +49,50 @@ const QImage* TileLoader::tile(const TileKey& key) {
     const auto f = failedAt_.constFind(k);
     if (f != failedAt_.constEnd() && f->secsTo(QDateTime::currentDateTimeUtc()) < kRetrySeconds)
         return nullptr;
-    start(key, false);
+    if (const auto cached = disk_->read(key, QDateTime::currentDateTimeUtc());
+        cached && !cached->stale && remember(k, cached->data))
+        return memory_.object(k);
+    start(key);
     return nullptr;
+}
+
+bool TileLoader::remember(const QString& k, const QByteArray& data) {
+    QImage img;
+    if (!img.loadFromData(data))
+        return false;
+    failedAt_.remove(k);
+    memory_.insert(k, new QImage(img.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    return true;
 }
 
 bool TileLoader::failed(const TileKey& key) const {
     return failedAt_.contains(keyText(key)) && !running_.contains(keyText(key));
 }
 
-void TileLoader::start(const TileKey& key, bool cacheOnly) {
+void TileLoader::start(const TileKey& key) {
     QNetworkRequest req = mapRequest(QUrl(tileUrl(template_, key)));
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                     cacheOnly ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferCache);
+                     QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply* reply = mapNetwork().get(req);
     running_.insert(keyText(key), reply);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, key, cacheOnly] { finished(reply, key, cacheOnly); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
 
-void TileLoader::finished(QNetworkReply* reply, const TileKey& key, bool cacheOnly) {
+void TileLoader::finished(QNetworkReply* reply, const TileKey& key) {
     reply->deleteLater();
     const QString k = keyText(key);
     running_.remove(k);
-    QImage img;
-    if (reply->error() == QNetworkReply::NoError)
-        img.loadFromData(reply->readAll());
-    if (!img.isNull()) {
-        failedAt_.remove(k);
-        const qsizetype cost = 1;
-        memory_.insert(k, new QImage(img.convertToFormat(QImage::Format_ARGB32_Premultiplied)),
-                       cost);
-    } else if (!cacheOnly && reply->error() != QNetworkReply::NoError &&
-               reply->error() < QNetworkReply::ContentAccessDenied) {
-        // The server could not be reached: a stale copy on disk is better than nothing.
-        start(key, true);
-        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (!data.isEmpty() && remember(k, data)) {
+        disk_->write(key, data,
+                     tileExpiry(reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"),
+                                now));
+    } else if (const auto cached = disk_->read(key, now); cached && remember(k, cached->data)) {
+        // The server could not give it: the copy from an earlier run is better than nothing.
     } else {
-        failedAt_.insert(k, QDateTime::currentDateTimeUtc());
+        failedAt_.insert(k, now);
     }
     emit tileChanged();
 }

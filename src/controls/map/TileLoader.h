@@ -1,12 +1,14 @@
-// Raster tiles for one map view: a memory cache of decoded tiles in front of the shared disk
-// cache of the network layer (which keeps each tile with its expiry), and the downloads.
+// Raster tiles for one map view: a memory cache of decoded tiles in front of the disk cache
+// (TileDiskCache, which keeps each tile with its expiry), and the downloads.
 //
-// A tile asked for and not in memory is requested once: from the disk cache when it is fresh,
-// else from the server; when the server cannot be reached a stale copy from the disk cache is
-// used, else the tile counts as failed for half a minute (the view draws it grey with a note).
+// A tile asked for and not in memory comes from the disk cache when it is fresh, else from the
+// server (one download per tile at a time); when the server cannot be reached a stale copy
+// from the disk cache is used, else the tile counts as failed for half a minute (the view
+// draws it grey with a note).
 #pragma once
 
 #include "controls/map/MapMath.h"
+#include "controls/map/TileDiskCache.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -14,6 +16,8 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+
+#include <memory>
 
 class QNetworkReply;
 
@@ -44,10 +48,12 @@ signals:
 
 private:
     static QString keyText(const TileKey& key);
-    void start(const TileKey& key, bool cacheOnly);
-    void finished(QNetworkReply* reply, const TileKey& key, bool cacheOnly);
+    void start(const TileKey& key);
+    void finished(QNetworkReply* reply, const TileKey& key);
+    bool remember(const QString& k, const QByteArray& data);
 
     QString template_;
+    std::unique_ptr<TileDiskCache> disk_;
     QCache<QString, QImage> memory_{512};
     QHash<QString, QNetworkReply*> running_;
     QHash<QString, QDateTime> failedAt_;

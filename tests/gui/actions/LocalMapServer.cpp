@@ -51,7 +51,7 @@ QImage drawTestTile(int z, int x, int y) {
         const QPointF pt = world(wx, wy);
         i == -2 ? river.moveTo(pt) : river.lineTo(pt);
     }
-    const double step = 1.0 / 64; // a street grid of about 600 m
+    const double step = 1.0 / 256; // a street grid of about 150 m
     const double wx0 = x * 256.0 / scale, wy0 = y * 256.0 / scale, span = 256.0 / scale;
     for (double gx = std::floor(wx0 / step) * step; gx < wx0 + span; gx += step)
         for (double gy = std::floor(wy0 / step) * step; gy < wy0 + span; gy += step) {
@@ -60,13 +60,13 @@ QImage drawTestTile(int z, int x, int y) {
                 p.fillRect(QRectF(world(gx, gy), world(gx + step, gy + step)),
                            QColor(0xC8, 0xE6, 0xB0)); // park
         }
-    if (z >= 10) {
-        p.setPen(QPen(QColor(0xD0, 0xCC, 0xC4), std::max(2.0, scale / 800)));
+    if (z >= 12) {
+        p.setPen(QPen(QColor(0xD0, 0xCC, 0xC4), std::max(2.0, scale / 1800)));
         for (double gx = std::floor(wx0 / step) * step; gx < wx0 + span; gx += step)
             p.drawLine(world(gx, wy0), world(gx, wy0 + span));
         for (double gy = std::floor(wy0 / step) * step; gy < wy0 + span; gy += step)
             p.drawLine(world(wx0, gy), world(wx0 + span, gy));
-        p.setPen(QPen(Qt::white, std::max(1.0, scale / 1400)));
+        p.setPen(QPen(Qt::white, std::max(1.0, scale / 2600)));
         for (double gx = std::floor(wx0 / step) * step; gx < wx0 + span; gx += step)
             p.drawLine(world(gx, wy0), world(gx, wy0 + span));
         for (double gy = std::floor(wy0 / step) * step; gy < wy0 + span; gy += step)
