@@ -2,10 +2,10 @@
 //
 // A 1024 x 768 map at zoom 13 with MARKERS pins spread over the view and the tiles of the
 // area in the tile disk cache (no network). Each frame pans the map by 6 pixels and repaints
-// it (rendered with grab()). Figures: mean, 95th percentile and worst frame time (goal: mean and 95th percentile
-// under 16 ms), and the baseline of the same run: drawing the same tiles and pins straight
-// onto an image with QPainter, which is the least any map must do per frame.
-// Exit status 1 when a goal is missed, 2 when the set-up fails.
+// it (rendered with grab()). Figures: mean, 95th percentile and worst frame time (goal: mean and
+// 95th percentile under 16 ms), and the baseline of the same run: drawing the same tiles and pins
+// straight onto an image with QPainter, which is the least any map must do per frame. Exit status 1
+// when a goal is missed, 2 when the set-up fails.
 #include "controls/map/MapServices.h"
 #include "controls/map/MapView.h"
 #include "controls/map/MarkerIcons.h"
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     QImage target(1024, 768, QImage::Format_ARGB32_Premultiplied);
     std::vector<QImage> tiles;
     for (int i = 0; i < 24; ++i)
-        tiles.push_back(QImage::fromData(tilePng(i, i * 3)).convertToFormat(
-            QImage::Format_ARGB32_Premultiplied));
+        tiles.push_back(QImage::fromData(tilePng(i, i * 3))
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     std::vector<QPointF> pins;
     for (const MapMarker& m : view.markerList())
         pins.push_back(toWorld({m.latitude, m.longitude}, zoom) - c + QPointF(512, 384));

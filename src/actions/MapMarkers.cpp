@@ -40,8 +40,8 @@ QString comboTable(const TdbComboBox& combo) {
 
 bool isFieldControl(const QWidget* w) {
     return qobject_cast<const TdbEdit*>(w) || qobject_cast<const TdbMemo*>(w) ||
-           qobject_cast<const TdbDateTimePicker*>(w) ||
-           qobject_cast<const TdbMonthCalendar*>(w) || qobject_cast<const TdbCheckBox*>(w);
+           qobject_cast<const TdbDateTimePicker*>(w) || qobject_cast<const TdbMonthCalendar*>(w) ||
+           qobject_cast<const TdbCheckBox*>(w);
 }
 
 // Whether `w` edits a column of `table`.
@@ -334,8 +334,8 @@ bool showMarkerForm(TdbMap& map, int index, bool asNewRecord) {
         const QPointer<TdbMap> guard(&map);
         form->setProperty("ModalResult", 0);
         recordActions().runModal(*form);
-        confirmed = form->property("ModalResult").toInt() == 1 && guard &&
-                    index < map.markerCount();
+        confirmed =
+            form->property("ModalResult").toInt() == 1 && guard && index < map.markerCount();
         if (confirmed) {
             TdbMap::Marker& m = map.markerList()[index];
             if (m.dbID >= 0)
@@ -408,10 +408,9 @@ void saveChildMarkers(TdbMap& map, const QString& foreignKey, qint64 parentId) {
                              appState().SqlQuote, appState().IsMySQL};
     QList<ChildMarker> markers;
     for (const TdbMap::Marker& m : map.markers())
-        markers << ChildMarker{m.dbID,        m.latitude,      m.longitude,
-                               m.data == QLatin1String("delete"),
-                               m.PosChanged,  m.DataChanged,   m.arrayFields,
-                               m.arrayValues};
+        markers << ChildMarker{
+            m.dbID,       m.latitude,    m.longitude,   m.data == QLatin1String("delete"),
+            m.PosChanged, m.DataChanged, m.arrayFields, m.arrayValues};
     const ChildMarkerStatements s = childMarkerStatements(t, foreignKey, parentId, markers);
     QWidget* form = map.window();
     auto run = [&](const QString& sql) {

@@ -2,8 +2,8 @@
 
 #include "actions/ControlAccess.h"
 #include "actions/GridEditActions.h"
-#include "actions/SqlPlaceholders.h"
 #include "actions/MapMarkers.h"
+#include "actions/SqlPlaceholders.h"
 #include "actions/TreeFormEditing.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbComboBox.h"

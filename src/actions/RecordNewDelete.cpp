@@ -225,8 +225,7 @@ bool RecordActions::CheckNotNull(TAForm* form, const QStringList& controls) {
         } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
             fails = file->dbFileName().isEmpty() && IsRequiredField(table, field);
         } else if (auto* map = qobject_cast<TdbMap*>(w)) {
-            fails = !map->ManyMarkers() &&
-                    map->property("MarkerCount").toInt() == 0 &&
+            fails = !map->ManyMarkers() && map->property("MarkerCount").toInt() == 0 &&
                     (IsRequiredField(map->dbTable(), map->dbFieldLatitude()) ||
                      IsRequiredField(map->dbTable(), map->dbFieldLongitude()));
         }

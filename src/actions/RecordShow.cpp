@@ -2,7 +2,6 @@
 // the target form's bound controls, fill them, point its buttons and child grids at the record.
 #include "actions/ControlAccess.h"
 #include "actions/MapMarkers.h"
-#include "db/Schema.h"
 #include "actions/RecordActions.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
@@ -24,6 +23,7 @@
 #include "core/rtl/RtlDateTime.h"
 #include "core/rtl/RtlNumbers.h"
 #include "db/DatabaseSession.h"
+#include "db/Schema.h"
 #include "db/SqlErrorBox.h"
 #include "db/StoredPath.h"
 #include "forms/TAForm.h"
@@ -121,8 +121,8 @@ void setDateFromOther(QWidget* form, const QString& name, double value) {
 
 // A map shows the record's own position (a map on the main table), or the record's child
 // markers (a map on a table that points at the record).
-void showMapOfRecord(TdbMap& map, ResultSet* rs, const QStringList& columns,
-                     const QString& table, const QString& mainTable, qint64 id) {
+void showMapOfRecord(TdbMap& map, ResultSet* rs, const QStringList& columns, const QString& table,
+                     const QString& mainTable, qint64 id) {
     if (map.dbTable().isEmpty() || map.dbFieldLatitude().isEmpty() ||
         map.dbFieldLongitude().isEmpty())
         return;

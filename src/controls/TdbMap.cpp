@@ -75,8 +75,7 @@ void TdbMap::setScrollWheel(bool v) {
     setWheelZoom(v);
 }
 
-int TdbMap::AddMarker(double latitude, double longitude, qint64 dbIdMarker,
-                      const QString& title) {
+int TdbMap::AddMarker(double latitude, double longitude, qint64 dbIdMarker, const QString& title) {
     Marker m;
     m.latitude = latitude;
     m.longitude = longitude;
@@ -121,11 +120,12 @@ void TdbMap::connectEvents() {
             [this](int z) { emit scriptEvent(QStringLiteral("MapZoomChange"), {z}); });
     connect(this, &MapView::tilesFailed, this,
             [this] { emit scriptEvent(QStringLiteral("WebGMapsError"), {0}); });
-    connect(this, &MapView::mapClicked, this,
-            [this](double lat, double lng, int x, int y, Qt::MouseButton b) {
-                emit scriptEvent(QStringLiteral("MapClick"), QVariantList{lat, lng, x, y} + buttons(b));
-                OnGoogleMapClick(lat, lng, x, y, b);
-            });
+    connect(
+        this, &MapView::mapClicked, this,
+        [this](double lat, double lng, int x, int y, Qt::MouseButton b) {
+            emit scriptEvent(QStringLiteral("MapClick"), QVariantList{lat, lng, x, y} + buttons(b));
+            OnGoogleMapClick(lat, lng, x, y, b);
+        });
     auto markerValues = [this](int i) {
         const Marker& m = markers()[i];
         return QVariantList{m.title, i, m.latitude, m.longitude};
@@ -155,9 +155,8 @@ void TdbMap::connectEvents() {
                 emit scriptEvent(QStringLiteral("MarkerDragEnd"), markerValues(i));
                 OnGoogleMarkerDragEnd(i, lat, lng);
             });
-    connect(this, &MapView::infoWindowCloseClicked, this, [this](int i) {
-        emit scriptEvent(QStringLiteral("MarkerInfoWindowCloseClick"), {i});
-    });
+    connect(this, &MapView::infoWindowCloseClicked, this,
+            [this](int i) { emit scriptEvent(QStringLiteral("MarkerInfoWindowCloseClick"), {i}); });
     auto id1 = [this](const char* event) {
         return [this, event](int i) { emit scriptEvent(QString::fromLatin1(event), {i}); };
     };
@@ -276,8 +275,8 @@ void TdbMap::DeleteMarker() {
 QString TdbMap::markerInfoText(int index) const {
     if (index < 0 || index >= markerCount())
         return {};
-    return fillMarkerInfo(MarkerInfoHTML(), markers()[index], dbFieldLatitude(),
-                          dbFieldLongitude(), formatSettings().DecimalSeparator);
+    return fillMarkerInfo(MarkerInfoHTML(), markers()[index], dbFieldLatitude(), dbFieldLongitude(),
+                          formatSettings().DecimalSeparator);
 }
 
 QString markerValueText(const QVariant& value, QChar decimalSeparator) {
@@ -304,8 +303,7 @@ QString fillMarkerInfo(const QString& templ, const map::MapMarker& marker, const
         text.remove(QLatin1Char('\r'));
         text.remove(QLatin1Char('\n'));
         text.replace(QLatin1Char('{') + marker.arrayFields[i] + QLatin1Char('}'),
-                     markerValueText(marker.arrayValues[i], decimalSeparator),
-                     Qt::CaseInsensitive);
+                     markerValueText(marker.arrayValues[i], decimalSeparator), Qt::CaseInsensitive);
     }
     text.replace(QLatin1Char('{') + latField + QLatin1Char('}'),
                  markerValueText(marker.latitude, decimalSeparator));

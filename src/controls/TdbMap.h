@@ -41,8 +41,8 @@ class TdbMap : public map::MapView {
     Q_PROPERTY(double DefaultLatitude READ DefaultLatitude WRITE setDefaultLatitude)
     Q_PROPERTY(double DefaultLongitude READ DefaultLongitude WRITE setDefaultLongitude)
     ORV_PROP(bool, DefaultToCurrentLocation, false)
-    Q_PROPERTY(bool DisableDoubleClickZoom READ DisableDoubleClickZoom WRITE
-                   setDisableDoubleClickZoom)
+    Q_PROPERTY(
+        bool DisableDoubleClickZoom READ DisableDoubleClickZoom WRITE setDisableDoubleClickZoom)
     ORV_PROP(bool, DisableMenu, false)
     ORV_PROP(bool, DisablePOI, false)
     Q_PROPERTY(bool Draggable READ Draggable WRITE setDraggable)

@@ -75,8 +75,8 @@ ChildMarkerStatements childMarkerStatements(const ChildMarkerTable& t, const QSt
     if (markers.isEmpty())
         return out;
     // New markers: one INSERT whose columns follow the first marker's field list.
-    QString columns = q(t, t.latitude) + QLatin1Char(',') + q(t, t.longitude) +
-                      QLatin1Char(',') + q(t, foreignKey);
+    QString columns = q(t, t.latitude) + QLatin1Char(',') + q(t, t.longitude) + QLatin1Char(',') +
+                      q(t, foreignKey);
     for (const QString& f : markers.first().fields)
         columns += QLatin1Char(',') + q(t, f);
     QStringList tuples;
@@ -84,8 +84,7 @@ ChildMarkerStatements childMarkerStatements(const ChildMarkerTable& t, const QSt
         if (m.dbID != -1)
             continue;
         QString tuple = QLatin1Char('(') + coordinateSql(m.latitude) + QLatin1Char(',') +
-                        coordinateSql(m.longitude) + QLatin1Char(',') +
-                        QString::number(parentId);
+                        coordinateSql(m.longitude) + QLatin1Char(',') + QString::number(parentId);
         for (const QVariant& v : m.values) {
             // An empty value (a Boolean column that held other text) is stored as NULL: the
             // column still needs its place in the tuple.

@@ -35,9 +35,9 @@ QString childMarkersSelect(const ChildMarkerTable& t, const QStringList& markerF
 
 // The statements of a save, in order. Empty texts are not run.
 struct ChildMarkerStatements {
-    QString insert;        // all new markers in one INSERT (stops the save when it fails)
-    QString remove;        // all deleted stored markers in one DELETE (stops it too)
-    QStringList updates;   // per changed marker: the position, then the values
+    QString insert;      // all new markers in one INSERT (stops the save when it fails)
+    QString remove;      // all deleted stored markers in one DELETE (stops it too)
+    QStringList updates; // per changed marker: the position, then the values
 };
 ChildMarkerStatements childMarkerStatements(const ChildMarkerTable& t, const QString& foreignKey,
                                             qint64 parentId, const QList<ChildMarker>& markers);

@@ -20,8 +20,7 @@ namespace {
 // Runs a GET and waits for it; the body, or nothing with `error` set.
 std::optional<QByteArray> fetch(const QUrl& url, int timeoutMs, QString& error) {
     QNetworkRequest req = mapRequest(url);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                     QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = mapNetwork().get(req);
     QEventLoop loop;
@@ -87,8 +86,8 @@ GeocodeOutcome parseReverseAnswer(const QByteArray& json) {
     const QJsonObject place = QJsonDocument::fromJson(json).object();
     const auto pos = positionOf(place);
     if (place.isEmpty() || place.contains(QStringLiteral("error")) || !pos) {
-        out.error = place.value(QStringLiteral("error")).toString(
-            QStringLiteral("No address is known at this position."));
+        out.error = place.value(QStringLiteral("error"))
+                        .toString(QStringLiteral("No address is known at this position."));
         return out;
     }
     GeocodeResult r;

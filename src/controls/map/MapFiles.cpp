@@ -65,8 +65,9 @@ GpxRoute parseGpx(const QByteArray& xml) {
                                   .arg(n.toString());
                     return r;
                 }
-                (n == QLatin1String("trkpt") ? track : n == QLatin1String("rtept") ? route
-                                                                                   : waypoints)
+                (n == QLatin1String("trkpt")   ? track
+                 : n == QLatin1String("rtept") ? route
+                                               : waypoints)
                     .append(*p);
             }
         } else if (x.isEndElement() &&

@@ -16,9 +16,9 @@
 namespace orv::map {
 
 struct GpxRoute {
-    QString name;        // the first track's or route's name
-    QList<LatLng> path;  // track points, else route points, else waypoints, in file order
-    QString error;       // empty when the file was read
+    QString name;       // the first track's or route's name
+    QList<LatLng> path; // track points, else route points, else waypoints, in file order
+    QString error;      // empty when the file was read
 };
 // Reads GPX 1.0 / 1.1 text.
 GpxRoute parseGpx(const QByteArray& xml);

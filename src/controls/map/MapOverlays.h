@@ -19,13 +19,13 @@ enum class MarkerIconColor { icBlue, icDefault, icGreen, icRed, icPurple };
 struct MapMarker {
     double latitude = 0;
     double longitude = 0;
-    QString title;  // shown as the marker's tool tip
-    QString data;   // free text; "delete" marks a stored marker the user deleted
+    QString title; // shown as the marker's tool tip
+    QString data;  // free text; "delete" marks a stored marker the user deleted
     bool draggable = false;
     bool visible = true;
     bool clickable = true;
     MarkerIconColor iconColor = MarkerIconColor::icDefault;
-    QImage icon;    // a picture instead of the pin (geo images, custom icons)
+    QImage icon; // a picture instead of the pin (geo images, custom icons)
 
     // The record behind the marker.
     qint64 dbID = -1;         // row id; -1 not stored yet; 0 the record's own position
@@ -52,10 +52,10 @@ enum class PolygonType { ptPath, ptCircle, ptRectangle };
 
 struct MapPolygon {
     PolygonType type = PolygonType::ptPath;
-    QList<LatLng> path;      // ptPath
-    LatLng centre;           // ptCircle
-    double radius = 0;       // ptCircle, metres
-    LatLngBounds bounds;     // ptRectangle
+    QList<LatLng> path;  // ptPath
+    LatLng centre;       // ptCircle
+    double radius = 0;   // ptCircle, metres
+    LatLngBounds bounds; // ptRectangle
     QColor borderColor = QColor(0x20, 0x40, 0xC0);
     int borderWidth = 2;
     double borderOpacity = 1.0;

@@ -91,8 +91,8 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     const QPointF delta = pt - drag_.last;
-    if (!drag_.moved && std::hypot(pt.x() - drag_.start.x(), pt.y() - drag_.start.y()) <
-                            kDragThreshold)
+    if (!drag_.moved &&
+        std::hypot(pt.x() - drag_.start.x(), pt.y() - drag_.start.y()) < kDragThreshold)
         return;
     const bool first = !drag_.moved;
     drag_.moved = true;

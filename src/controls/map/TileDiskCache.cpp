@@ -34,8 +34,7 @@ std::optional<CachedTile> TileDiskCache::read(const TileKey& key, const QDateTim
     QFile meta(path(key) + QStringLiteral(".expires"));
     QDateTime expires;
     if (meta.open(QIODevice::ReadOnly))
-        expires = QDateTime::fromString(QString::fromLatin1(meta.readAll().trimmed()),
-                                        Qt::ISODate);
+        expires = QDateTime::fromString(QString::fromLatin1(meta.readAll().trimmed()), Qt::ISODate);
     t.stale = !expires.isValid() || expires < now;
     return t;
 }
@@ -68,8 +67,9 @@ QDateTime tileExpiry(const QByteArray& cacheControl, const QByteArray& expires,
         }
     }
     if (!expires.isEmpty()) {
-        const QDateTime e = QLocale::c().toDateTime(QString::fromLatin1(expires).trimmed(),
-                                                    QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        const QDateTime e =
+            QLocale::c().toDateTime(QString::fromLatin1(expires).trimmed(),
+                                    QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
         if (e.isValid()) {
             QDateTime utc = e;
             utc.setTimeSpec(Qt::UTC);

@@ -71,8 +71,7 @@ bool TileLoader::failed(const TileKey& key) const {
 
 void TileLoader::start(const TileKey& key) {
     QNetworkRequest req = mapRequest(QUrl(tileUrl(template_, key)));
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                     QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply* reply = mapNetwork().get(req);
     running_.insert(keyText(key), reply);
@@ -84,11 +83,12 @@ void TileLoader::finished(QNetworkReply* reply, const TileKey& key) {
     const QString k = keyText(key);
     running_.remove(k);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray data =
+        reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     if (!data.isEmpty() && remember(k, data)) {
-        disk_->write(key, data,
-                     tileExpiry(reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"),
-                                now));
+        disk_->write(
+            key, data,
+            tileExpiry(reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"), now));
     } else if (const auto cached = disk_->read(key, now); cached && remember(k, cached->data)) {
         // The server could not give it: the copy from an earlier run is better than nothing.
     } else {

@@ -39,8 +39,7 @@ private:
 };
 
 // Registers a read-write Double property reaching a member through `ref`.
-template <class Obj, class Get>
-void doubleProp(ScriptClass& k, const char* name, Get ref) {
+template <class Obj, class Get> void doubleProp(ScriptClass& k, const char* name, Get ref) {
     k.property(
         QString::fromLatin1(name), QStringLiteral("Double"),
         [ref](NativeCall& c) { return flt(ref(self<Obj>(c))); },
@@ -56,12 +55,13 @@ void MapRegistrar::values() {
     ScriptClass& loc = add("TLocation", "TPersistent");
     loc.constructor(QStringLiteral("constructor Create"), [](NativeCall& c) {
         auto data = std::make_shared<LatLng>();
-        return c.cls->wrapOwned(new LocationObj{[data] { return *data; },
-                                                [data](const LatLng& v) { *data = v; }});
+        return c.cls->wrapOwned(
+            new LocationObj{[data] { return *data; }, [data](const LatLng& v) { *data = v; }});
     });
     for (bool lat : {true, false})
         loc.property(
-            lat ? QStringLiteral("Latitude") : QStringLiteral("Longitude"), QStringLiteral("Double"),
+            lat ? QStringLiteral("Latitude") : QStringLiteral("Longitude"),
+            QStringLiteral("Double"),
             [lat](NativeCall& c) {
                 const LatLng p = self<LocationObj>(c).get();
                 return flt(lat ? p.lat : p.lng);
@@ -75,31 +75,30 @@ void MapRegistrar::values() {
             });
 
     ScriptClass& bounds = add("TBounds", "TPersistent");
-    bounds.constructor(QStringLiteral("constructor Create"), [reg = reg](NativeCall&) {
-        return standaloneBounds(reg, {});
-    });
+    bounds.constructor(QStringLiteral("constructor Create"),
+                       [reg = reg](NativeCall&) { return standaloneBounds(reg, {}); });
     bounds.method(QStringLiteral("procedure Free"), [](NativeCall& c) {
         c.self->destroy();
         return Value();
     });
     for (bool ne : {true, false})
-        bounds.property(
-            ne ? QStringLiteral("NorthEast") : QStringLiteral("SouthWest"),
-            QStringLiteral("TLocation"), [reg = reg, ne](NativeCall& c) {
-                BoundsObj o = self<BoundsObj>(c);
-                return locationValue(reg, 
-                    [o, ne] {
-                        const LatLngBounds b = o.get();
-                        return ne ? LatLng{b.north, b.east} : LatLng{b.south, b.west};
-                    },
-                    [o, ne](const LatLng& p) {
-                        LatLngBounds b = o.get();
-                        (ne ? b.north : b.south) = p.lat;
-                        (ne ? b.east : b.west) = p.lng;
-                        b.valid = true;
-                        o.set(b);
-                    });
-            });
+        bounds.property(ne ? QStringLiteral("NorthEast") : QStringLiteral("SouthWest"),
+                        QStringLiteral("TLocation"), [reg = reg, ne](NativeCall& c) {
+                            BoundsObj o = self<BoundsObj>(c);
+                            return locationValue(
+                                reg,
+                                [o, ne] {
+                                    const LatLngBounds b = o.get();
+                                    return ne ? LatLng{b.north, b.east} : LatLng{b.south, b.west};
+                                },
+                                [o, ne](const LatLng& p) {
+                                    LatLngBounds b = o.get();
+                                    (ne ? b.north : b.south) = p.lat;
+                                    (ne ? b.east : b.west) = p.lng;
+                                    b.valid = true;
+                                    o.set(b);
+                                });
+                        });
 
     ScriptClass& label = add("TMapLabel", "TPersistent");
     label.constructor(QStringLiteral("constructor Create"),
@@ -124,11 +123,12 @@ void MapRegistrar::values() {
             self<LabelObj>(c).label.text = toString(newValue(c));
             return Value();
         });
-    doubleProp<LabelObj>(label, "Latitude", [](LabelObj& o) -> double& { return o.label.position.lat; });
-    doubleProp<LabelObj>(label, "Longitude", [](LabelObj& o) -> double& { return o.label.position.lng; });
+    doubleProp<LabelObj>(label, "Latitude",
+                         [](LabelObj& o) -> double& { return o.label.position.lat; });
+    doubleProp<LabelObj>(label, "Longitude",
+                         [](LabelObj& o) -> double& { return o.label.position.lng; });
 
-    ScriptClass& options =
-        add("TMapOptions", "TPersistent");
+    ScriptClass& options = add("TMapOptions", "TPersistent");
     auto optInt = [&options](const char* name, const char* prop) {
         options.property(
             QString::fromLatin1(name), QStringLiteral("Integer"),
@@ -139,8 +139,8 @@ void MapRegistrar::values() {
             });
     };
     optInt("ZoomMap", "ZoomMap");
-    for (const char* prop : {"DisableDoubleClickZoom", "Draggable", "ScrollWheel",
-                             "EnableKeyboard", "DisablePOI", "ShowTraffic", "ShowBicycling"})
+    for (const char* prop : {"DisableDoubleClickZoom", "Draggable", "ScrollWheel", "EnableKeyboard",
+                             "DisablePOI", "ShowTraffic", "ShowBicycling"})
         options.property(
             QString::fromLatin1(prop), QStringLiteral("Boolean"),
             [prop](NativeCall& c) {
@@ -164,7 +164,8 @@ void MapRegistrar::values() {
 
 void MapRegistrar::markers() {
     ScriptClass& marker = add("TMarker", "TCollectionItem");
-    doubleProp<MapRef>(marker, "Latitude", [](MapRef& r) -> double& { return markerOf(r).latitude; });
+    doubleProp<MapRef>(marker, "Latitude",
+                       [](MapRef& r) -> double& { return markerOf(r).latitude; });
     doubleProp<MapRef>(marker, "Longitude",
                        [](MapRef& r) -> double& { return markerOf(r).longitude; });
     auto text = [&marker](const char* name, QString map::MapMarker::*field) {
@@ -225,9 +226,8 @@ void MapRegistrar::markers() {
             gone(QStringLiteral("marker %1").arg(toInt(c.arg(0))));
         return Value();
     });
-    list.property(QStringLiteral("Count"), QStringLiteral("Integer"), [](NativeCall& c) {
-        return num(mapOf(self<MapRef>(c))->markerCount());
-    });
+    list.property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                  [](NativeCall& c) { return num(mapOf(self<MapRef>(c))->markerCount()); });
     list.indexedProperty(
         QStringLiteral("Items"), QStringLiteral("Index: Integer"), QStringLiteral("TMarker"),
         [reg = reg](NativeCall& c) {
@@ -242,8 +242,10 @@ void MapRegistrar::markers() {
 
 void MapRegistrar::shapes() {
     ScriptClass& pathItem = add("TPathItem", "TCollectionItem");
-    doubleProp<PathRef>(pathItem, "Latitude", [](PathRef& p) -> double& { return pathPointOf(p).lat; });
-    doubleProp<PathRef>(pathItem, "Longitude", [](PathRef& p) -> double& { return pathPointOf(p).lng; });
+    doubleProp<PathRef>(pathItem, "Latitude",
+                        [](PathRef& p) -> double& { return pathPointOf(p).lat; });
+    doubleProp<PathRef>(pathItem, "Longitude",
+                        [](PathRef& p) -> double& { return pathPointOf(p).lng; });
     pathItem.property(QStringLiteral("Index"), QStringLiteral("Integer"),
                       [](NativeCall& c) { return num(self<PathRef>(c).point); });
 
@@ -319,13 +321,13 @@ void MapRegistrar::shapes() {
             return Value();
         });
 
-    ScriptClass& lineItem =
-        add("TPolylineItem", "TCollectionItem");
-    lineItem.property(QStringLiteral("Polyline"), QStringLiteral("TPolyline"), [reg = reg](NativeCall& c) {
-        const MapRef& r = self<MapRef>(c);
-        polylineOf(r);
-        return wrapRef(reg, "TPolyline", r.map, r.index);
-    });
+    ScriptClass& lineItem = add("TPolylineItem", "TCollectionItem");
+    lineItem.property(QStringLiteral("Polyline"), QStringLiteral("TPolyline"),
+                      [reg = reg](NativeCall& c) {
+                          const MapRef& r = self<MapRef>(c);
+                          polylineOf(r);
+                          return wrapRef(reg, "TPolyline", r.map, r.index);
+                      });
     lineItem.property(QStringLiteral("Index"), QStringLiteral("Integer"),
                       [](NativeCall& c) { return num(self<MapRef>(c).index); });
 
@@ -344,17 +346,20 @@ void MapRegistrar::shapes() {
                 map::PolygonType(std::clamp<int>(int(toInt(newValue(c))), 0, 2));
             return Value();
         });
-    poly.property(QStringLiteral("Center"), QStringLiteral("TLocation"), [reg = reg](NativeCall& c) {
-        const MapRef r = self<MapRef>(c);
-        polygonOf(r);
-        return locationValue(reg, [r] { return polygonOf(r).centre; },
-                        [r](const LatLng& p) { polygonOf(r).centre = p; });
-    });
+    poly.property(QStringLiteral("Center"), QStringLiteral("TLocation"),
+                  [reg = reg](NativeCall& c) {
+                      const MapRef r = self<MapRef>(c);
+                      polygonOf(r);
+                      return locationValue(
+                          reg, [r] { return polygonOf(r).centre; },
+                          [r](const LatLng& p) { polygonOf(r).centre = p; });
+                  });
     poly.property(QStringLiteral("Bounds"), QStringLiteral("TBounds"), [reg = reg](NativeCall& c) {
         const MapRef r = self<MapRef>(c);
         polygonOf(r);
-        return boundsValue(reg, [r] { return polygonOf(r).bounds; },
-                      [r](const LatLngBounds& b) { polygonOf(r).bounds = b; });
+        return boundsValue(
+            reg, [r] { return polygonOf(r).bounds; },
+            [r](const LatLngBounds& b) { polygonOf(r).bounds = b; });
     });
     doubleProp<MapRef>(poly, "Radius", [](MapRef& r) -> double& { return polygonOf(r).radius; });
     for (auto [name, field] : {std::pair{"BackgroundColor", &map::MapPolygon::fillColor},
@@ -393,13 +398,13 @@ void MapRegistrar::shapes() {
                 return Value();
             });
 
-    ScriptClass& polyItem =
-        add("TPolygonItem", "TCollectionItem");
-    polyItem.property(QStringLiteral("Polygon"), QStringLiteral("TMapPolygon"), [reg = reg](NativeCall& c) {
-        const MapRef& r = self<MapRef>(c);
-        polygonOf(r);
-        return wrapRef(reg, "TMapPolygon", r.map, r.index);
-    });
+    ScriptClass& polyItem = add("TPolygonItem", "TCollectionItem");
+    polyItem.property(QStringLiteral("Polygon"), QStringLiteral("TMapPolygon"),
+                      [reg = reg](NativeCall& c) {
+                          const MapRef& r = self<MapRef>(c);
+                          polygonOf(r);
+                          return wrapRef(reg, "TMapPolygon", r.map, r.index);
+                      });
     polyItem.property(
         QStringLiteral("Index"), QStringLiteral("Integer"),
         [](NativeCall& c) { return num(self<MapRef>(c).index); },
@@ -454,9 +459,8 @@ void MapRegistrar::shapes() {
                      m->overlaysChanged();
                      return Value();
                  });
-        k.property(QStringLiteral("Count"), QStringLiteral("Integer"), [count](NativeCall& c) {
-            return num(count(mapOf(self<MapRef>(c))));
-        });
+        k.property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                   [count](NativeCall& c) { return num(count(mapOf(self<MapRef>(c)))); });
         k.indexedProperty(
             QStringLiteral("Items"), QStringLiteral("Index: Integer"), QString::fromLatin1(item),
             [reg = reg, item, count](NativeCall& c) {
@@ -473,8 +477,9 @@ void MapRegistrar::shapes() {
 void MapRegistrar::geocoding() {
     ScriptClass& address = add("TWebGMapsAddress", "TPersistent");
     auto part = [&address](const char* name, QString map::GeocodeResult::*field) {
-        address.property(QString::fromLatin1(name), QStringLiteral("String"),
-                         [field](NativeCall& c) { return str(self<AddressObj>(c).address.*field); });
+        address.property(
+            QString::fromLatin1(name), QStringLiteral("String"),
+            [field](NativeCall& c) { return str(self<AddressObj>(c).address.*field); });
     };
     part("Street", &map::GeocodeResult::street);
     part("StreetNumber", &map::GeocodeResult::houseNumber);
@@ -526,14 +531,17 @@ void MapRegistrar::geocoding() {
                 self<GeocodingObj>(c).address = toString(newValue(c));
                 return Value();
             });
-        k.property(QStringLiteral("ServiceUrl"), QStringLiteral("String"),
-                   [](NativeCall& c) { return str(self<GeocodingObj>(c).serviceUrl); },
-                   [](NativeCall& c) {
-                       self<GeocodingObj>(c).serviceUrl = toString(newValue(c));
-                       return Value();
-                   });
-        doubleProp<GeocodingObj>(k, "Latitude", [](GeocodingObj& g) -> double& { return g.latitude; });
-        doubleProp<GeocodingObj>(k, "Longitude", [](GeocodingObj& g) -> double& { return g.longitude; });
+        k.property(
+            QStringLiteral("ServiceUrl"), QStringLiteral("String"),
+            [](NativeCall& c) { return str(self<GeocodingObj>(c).serviceUrl); },
+            [](NativeCall& c) {
+                self<GeocodingObj>(c).serviceUrl = toString(newValue(c));
+                return Value();
+            });
+        doubleProp<GeocodingObj>(k, "Latitude",
+                                 [](GeocodingObj& g) -> double& { return g.latitude; });
+        doubleProp<GeocodingObj>(k, "Longitude",
+                                 [](GeocodingObj& g) -> double& { return g.longitude; });
         doubleProp<GeocodingObj>(k, "ResultLatitude",
                                  [](GeocodingObj& g) -> double& { return g.result.position.lat; });
         doubleProp<GeocodingObj>(k, "ResultLongitude",

@@ -99,56 +99,60 @@ void addMarkers(ScriptClass& m, const ScriptRegistry* reg) {
     m.method(QStringLiteral("function OpenMarkerInfoWindowHtml(Id: Integer; HtmlText: String): "
                             "Boolean"),
              [](NativeCall& c) {
-                 return boolean(mapSelf(c)->openInfoWindow(int(toInt(c.arg(0))), toString(c.arg(1))));
+                 return boolean(
+                     mapSelf(c)->openInfoWindow(int(toInt(c.arg(0))), toString(c.arg(1))));
              });
-    m.method(QStringLiteral("function CloseMarkerInfoWindowHtml(Id: Integer): Boolean"),
-             [](NativeCall& c) { return boolean(mapSelf(c)->closeInfoWindow(int(toInt(c.arg(0))))); });
+    m.method(
+        QStringLiteral("function CloseMarkerInfoWindowHtml(Id: Integer): Boolean"),
+        [](NativeCall& c) { return boolean(mapSelf(c)->closeInfoWindow(int(toInt(c.arg(0))))); });
     m.method(QStringLiteral("procedure CloseAllMarkersInfoWindow"), [](NativeCall& c) {
         TdbMap* map = mapSelf(c);
         for (int i = 0; i < map->markerCount(); ++i)
             map->closeInfoWindow(i);
         return Value();
     });
-    m.method(QStringLiteral("function AddGeoImage(FileName: string; Title: string = ''; Width: "
-                            "integer = -1; Height: integer = -1; ZoomWidth: integer = -1; "
-                            "ZoomHeight: integer = -1): TMarker"),
-             [reg](NativeCall& c) {
-                 TdbMap* map = mapSelf(c);
-                 const QString file = toString(c.arg(0));
-                 QImageReader reader(file);
-                 QImage img = reader.read();
-                 if (img.isNull())
-                     raiseError(QStringLiteral("EInvalidGraphic"),
-                                QStringLiteral("\"%1\" is not a picture: %2")
-                                    .arg(file, reader.errorString()));
-                 const int w = int(toInt(c.arg(2))), h = int(toInt(c.arg(3)));
-                 if (w > 0 && h > 0)
-                     img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                 // The picture stands at the map's centre until the script moves it.
-                 const int i = map->AddMarker(map->centre().lat, map->centre().lng, -1,
-                                              toString(c.arg(1)));
-                 map->markerList()[i].icon = img;
-                 map->markersChanged();
-                 return wrapRef(reg, "TMarker", map, i);
-             });
+    m.method(
+        QStringLiteral("function AddGeoImage(FileName: string; Title: string = ''; Width: "
+                       "integer = -1; Height: integer = -1; ZoomWidth: integer = -1; "
+                       "ZoomHeight: integer = -1): TMarker"),
+        [reg](NativeCall& c) {
+            TdbMap* map = mapSelf(c);
+            const QString file = toString(c.arg(0));
+            QImageReader reader(file);
+            QImage img = reader.read();
+            if (img.isNull())
+                raiseError(
+                    QStringLiteral("EInvalidGraphic"),
+                    QStringLiteral("\"%1\" is not a picture: %2").arg(file, reader.errorString()));
+            const int w = int(toInt(c.arg(2))), h = int(toInt(c.arg(3)));
+            if (w > 0 && h > 0)
+                img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // The picture stands at the map's centre until the script moves it.
+            const int i =
+                map->AddMarker(map->centre().lat, map->centre().lng, -1, toString(c.arg(1)));
+            map->markerList()[i].icon = img;
+            map->markersChanged();
+            return wrapRef(reg, "TMarker", map, i);
+        });
     m.property(QStringLiteral("Markers"), QStringLiteral("TMarkers"),
                [reg](NativeCall& c) { return wrapRef(reg, "TMarkers", mapSelf(c), -1); });
     m.property(QStringLiteral("MapOptions"), QStringLiteral("TMapOptions"),
                [reg](NativeCall& c) { return wrapRef(reg, "TMapOptions", mapSelf(c), -1); });
-    m.property(QStringLiteral("CurrentLocation"), QStringLiteral("TLocation"),
-               [reg](NativeCall& c) {
-                   QPointer<TdbMap> map = mapSelf(c);
-                   return locationValue(
-                       reg, [map] { return map ? map->centre() : LatLng{}; },
-                       [map](const LatLng& p) {
-                           if (map)
-                               map->panTo(p);
-                       });
-               },
-               [](NativeCall& c) {
-                   mapSelf(c)->panTo(objArg<LocationObj>(c, 0, "CurrentLocation")->get());
-                   return Value();
-               });
+    m.property(
+        QStringLiteral("CurrentLocation"), QStringLiteral("TLocation"),
+        [reg](NativeCall& c) {
+            QPointer<TdbMap> map = mapSelf(c);
+            return locationValue(
+                reg, [map] { return map ? map->centre() : LatLng{}; },
+                [map](const LatLng& p) {
+                    if (map)
+                        map->panTo(p);
+                });
+        },
+        [](NativeCall& c) {
+            mapSelf(c)->panTo(objArg<LocationObj>(c, 0, "CurrentLocation")->get());
+            return Value();
+        });
     m.method(QStringLiteral("function ScreenShot(ImgType: TImgType): TGraphic"),
              [reg](NativeCall& c) {
                  auto g = std::make_shared<ScriptGraphic>(ScriptGraphic::Kind::Raster);
@@ -231,7 +235,8 @@ void addFiles(ScriptClass& m) {
                      raiseError(QStringLiteral("EParserError"),
                                 QStringLiteral("%1: %2").arg(file, poi.error));
                  TdbMap* map = mapSelf(c);
-                 const auto colour = map::MarkerIconColor(std::clamp<int>(int(toInt(c.arg(1))), 0, 4));
+                 const auto colour =
+                     map::MarkerIconColor(std::clamp<int>(int(toInt(c.arg(1))), 0, 4));
                  for (const map::PoiPoint& p : poi.points) {
                      const int i = map->AddMarker(p.position.lat, p.position.lng, -1, p.name);
                      map->markerList()[i].iconColor = colour;

@@ -130,12 +130,12 @@ inline Value wrapRef(const ScriptRegistry* reg, const char* name, QPointer<TdbMa
 }
 
 inline Value locationValue(const ScriptRegistry* reg, std::function<LatLng()> get,
-                    std::function<void(const LatLng&)> set) {
+                           std::function<void(const LatLng&)> set) {
     return clsOf(reg, "TLocation")->wrapOwned(new LocationObj{std::move(get), std::move(set)});
 }
 
 inline Value boundsValue(const ScriptRegistry* reg, std::function<LatLngBounds()> get,
-                  std::function<void(const LatLngBounds&)> set) {
+                         std::function<void(const LatLngBounds&)> set) {
     return clsOf(reg, "TBounds")->wrapOwned(new BoundsObj{std::move(get), std::move(set)});
 }
 
@@ -144,7 +144,6 @@ inline Value standaloneBounds(const ScriptRegistry* reg, const LatLngBounds& b) 
     return boundsValue(
         reg, [data] { return *data; }, [data](const LatLngBounds& v) { *data = v; });
 }
-
 
 // TdbMap's own members (after the classes above exist).
 void registerMapMembers(ScriptClass& map, const ScriptRegistry* reg);

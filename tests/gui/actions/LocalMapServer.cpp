@@ -72,8 +72,8 @@ QImage drawTestTile(int z, int x, int y) {
         for (double gy = std::floor(wy0 / step) * step; gy < wy0 + span; gy += step)
             p.drawLine(world(wx0, gy), world(wx0 + span, gy));
     }
-    p.setPen(QPen(QColor(0xAA, 0xD3, 0xDF), std::max(3.0, scale / 300), Qt::SolidLine,
-                  Qt::RoundCap));
+    p.setPen(
+        QPen(QColor(0xAA, 0xD3, 0xDF), std::max(3.0, scale / 300), Qt::SolidLine, Qt::RoundCap));
     p.drawPath(river);
     return img;
 }
@@ -99,8 +99,7 @@ void LocalMapServer::answer(QTcpSocket* socket) {
         type = "image/png";
     } else if (url.path() == QLatin1String("/search")) {
         ++searchRequests;
-        const QString q = QUrlQuery(url).queryItemValue(QStringLiteral("q"),
-                                                        QUrl::FullyDecoded);
+        const QString q = QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
         QJsonArray out;
         if (places.contains(q)) {
             const map::LatLng p = places.value(q);

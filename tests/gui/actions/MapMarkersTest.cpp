@@ -2,10 +2,10 @@
 // deleted, moved and edited markers) and its reload, on both engines; the rows that give no
 // marker; the zoom after loading one marker; the right-click menu with its three commands,
 // the marker form (confirmed and cancelled) and the info-window template.
+#include "actions/MapMarkers.h"
 #include "LocalMapServer.h"
 #include "ProjectHarness.h"
 #include "TestSupport.h"
-#include "actions/MapMarkers.h"
 #include "controls/TdbEdit.h"
 #include "controls/TdbMap.h"
 #include "controls/TdbMemo.h"
@@ -73,7 +73,8 @@ TEST_P(MapMarkers, WorkedExampleSavesFourStatementsAndReloadsWithTheFifth) {
     ASSERT_TRUE(p.ok()) << p.error.toStdString();
     const bool mySql = GetParam() == Engine::MySql;
     ScopedScriptedDialogs dialogs;
-    ASSERT_TRUE(p.db().execute(QStringLiteral("INSERT INTO shops (id, name) VALUES (12, 'Gum'), (13, 'Tsum')")));
+    ASSERT_TRUE(p.db().execute(
+        QStringLiteral("INSERT INTO shops (id, name) VALUES (12, 'Gum'), (13, 'Tsum')")));
     ASSERT_TRUE(p.db().execute(QStringLiteral(
         "INSERT INTO points (id, lat, lng, id_shops, name, note) VALUES "
         "(5, 55.75, 37.61, 12, 'Old', NULL), (7, 55.76, 37.62, 12, 'Gate', 'x'), "
@@ -90,8 +91,7 @@ TEST_P(MapMarkers, WorkedExampleSavesFourStatementsAndReloadsWithTheFifth) {
         EXPECT_TRUE(map->ManyMarkers());
         ASSERT_EQ(map->markerCount(), 3);
         EXPECT_EQ(map->MarkerFields, QStringList({"name", "note"}));
-        EXPECT_NE(std::find(p.statements.begin(), p.statements.end(), select),
-                  p.statements.end());
+        EXPECT_NE(std::find(p.statements.begin(), p.statements.end(), select), p.statements.end());
         // A new marker through the menu, its values given in the marker form.
         map->OnGoogleMapClick(55.7558261, 37.6173, 10, 10, Qt::RightButton);
         EXPECT_TRUE(map->setMarkerAction()->isVisible());
@@ -149,8 +149,7 @@ TEST_P(MapMarkers, WorkedExampleSavesFourStatementsAndReloadsWithTheFifth) {
     EXPECT_EQ(p.value("SELECT COUNT(*) FROM points WHERE id_shops=12"), QStringLiteral("3"));
     EXPECT_EQ(p.value("SELECT name FROM points WHERE id=9"), QStringLiteral("O'Brien"));
     EXPECT_EQ(p.value("SELECT note FROM points WHERE id=9"), QStringLiteral("NULL"));
-    EXPECT_EQ(p.value("SELECT id_shops FROM points WHERE name='North gate'"),
-              QStringLiteral("12"));
+    EXPECT_EQ(p.value("SELECT id_shops FROM points WHERE name='North gate'"), QStringLiteral("12"));
     EXPECT_DOUBLE_EQ(p.value("SELECT lat FROM points WHERE name='North gate'").toDouble(),
                      55.755826);
 
@@ -222,9 +221,9 @@ TEST(MapMarkerRows, NoRowsKeepTheMarkersAndSeveralAreZoomedToTheirBounds) {
     ASSERT_EQ(m.map->markerCount(), 1);
     EXPECT_EQ(m.map->markers()[0].dbID, -1);
 
-    ASSERT_TRUE(p.db().execute(QStringLiteral(
-        "INSERT INTO points (id, lat, lng, id_shops) VALUES (1, 55.75, 37.61, 1), "
-        "(2, 59.93, 30.33, 1)")));
+    ASSERT_TRUE(p.db().execute(
+        QStringLiteral("INSERT INTO points (id, lat, lng, id_shops) VALUES (1, 55.75, 37.61, 1), "
+                       "(2, 59.93, 30.33, 1)")));
     m.load();
     ASSERT_EQ(m.map->markerCount(), 2);
     EXPECT_EQ(m.map->ZoomMap(), 5);

@@ -32,8 +32,8 @@ bool waitForTiles(map::MapView& view) {
         [&] {
             view.repaint();
             return view.tiles().pending() == 0 && !view.grab().isNull() &&
-                   (view.tilesUnavailable() || view.grab().toImage().pixelColor(5, 5) !=
-                                                   QColor(0xDD, 0xDD, 0xDD));
+                   (view.tilesUnavailable() ||
+                    view.grab().toImage().pixelColor(5, 5) != QColor(0xDD, 0xDD, 0xDD));
         },
         10000);
 }
@@ -145,12 +145,11 @@ TEST(MapTiles, ScreenshotOfAFormWithMarkers) {
     map->setZoomMap(14);
     const map::MarkerIconColor colours[] = {
         map::MarkerIconColor::icDefault, map::MarkerIconColor::icBlue,
-        map::MarkerIconColor::icGreen, map::MarkerIconColor::icRed,
-        map::MarkerIconColor::icPurple};
+        map::MarkerIconColor::icGreen, map::MarkerIconColor::icRed, map::MarkerIconColor::icPurple};
     for (int i = 0; i < 5; ++i) {
-        const int k = map->AddMarker(55.7539 + 0.004 * std::sin(i * 1.3),
-                                     37.6208 + 0.012 * std::cos(i * 1.3), i + 1,
-                                     QStringLiteral("Shop %1").arg(i + 1));
+        const int k =
+            map->AddMarker(55.7539 + 0.004 * std::sin(i * 1.3), 37.6208 + 0.012 * std::cos(i * 1.3),
+                           i + 1, QStringLiteral("Shop %1").arg(i + 1));
         map->markerList()[k].iconColor = colours[i];
     }
     map::MapPolyline route;

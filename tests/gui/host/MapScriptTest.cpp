@@ -38,7 +38,8 @@ TEST_F(MapScriptTest, MembersMoveTheMapAndManageMarkersShapesAndFiles) {
               R"(<?xml version="1.0"?><gpx version="1.1"><trk><name>Walk</name><trkseg>
 <trkpt lat="55.75" lon="37.61"/><trkpt lat="55.76" lon="37.62"/><trkpt lat="55.77" lon="37.64"/>
 </trkseg></trk></gpx>)");
-    writeText(QStringLiteral("in.poi"), "37.6173,55.7558,\"Red, Square\"\n; comment\n30.33,59.93,Neva\n");
+    writeText(QStringLiteral("in.poi"),
+              "37.6173,55.7558,\"Red, Square\"\n; comment\n30.33,59.93,Neva\n");
     writeScript(withDir(R"(
 var Log: string;
 var B: TBounds; X, Y: Integer; Lon, Lat: Double; M: TMarker; P: TPolylineItem;
@@ -84,7 +85,8 @@ begin
 end.
 )"));
     ASSERT_TRUE(run()) << dialogs->records.value(0).text.toStdString();
-    EXPECT_EQ(log().toStdString(), std::string("200,150;10,50;633;1:Shop;5;Walk;2;3:Red, Square;nolocation;0;"));
+    EXPECT_EQ(log().toStdString(),
+              std::string("200,150;10,50;633;1:Shop;5;Walk;2;3:Red, Square;nolocation;0;"));
     EXPECT_EQ(map->FormMarker(), QStringLiteral("frmPoint"));
     ASSERT_EQ(map->markerCount(), 3);
     EXPECT_EQ(map->markers()[2].iconColor, map::MarkerIconColor::icGreen);
@@ -164,7 +166,8 @@ begin end.
     EXPECT_TRUE(map->markers()[0].PosChanged);
     emit map->mapClicked(1, 2, 10, 20, Qt::RightButton);
     emit map->polylineClicked(0, Qt::LeftButton);
-    EXPECT_EQ(log().toStdString(), std::string("click:A:0:1.5:-10;zoom:7;drag:1.5;map:10,20:-1;line:0;"));
+    EXPECT_EQ(log().toStdString(),
+              std::string("click:A:0:1.5:-10;zoom:7;drag:1.5;map:10,20:-1;line:0;"));
 }
 
 } // namespace

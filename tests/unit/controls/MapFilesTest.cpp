@@ -1,7 +1,7 @@
 // What the map reads from outside: GPX routes, POI text, geocoding answers, tile cache
 // lifetimes and the [Map] section of settings.ini.
-#include "controls/map/Geocoder.h"
 #include "controls/map/MapFiles.h"
+#include "controls/map/Geocoder.h"
 #include "controls/map/MapServices.h"
 #include "controls/map/TileDiskCache.h"
 #include "core/AppState.h"
@@ -37,12 +37,13 @@ TEST(MapFiles, GpxErrorsNameTheLine) {
     EXPECT_EQ(parseGpx("<gpx>\n<trk><trkpt lat=\"95\" lon=\"1\"/></trk></gpx>").error,
               QStringLiteral("line 2: a trkpt without a valid lat and lon"));
     EXPECT_TRUE(parseGpx("<gpx><trk>").error.startsWith(QStringLiteral("line 1: ")));
-    EXPECT_EQ(parseGpx("<gpx/>").error, QStringLiteral("the file holds no track, route or waypoint"));
+    EXPECT_EQ(parseGpx("<gpx/>").error,
+              QStringLiteral("the file holds no track, route or waypoint"));
 }
 
 TEST(MapFiles, PoiTextRoundTripsWithQuotesAndCommas) {
-    const PoiFile f = parsePoi(QStringLiteral(
-        "# points\n37.6173,55.7558,\"Red \"\"Square\"\", Moscow\"\r\n\n30.33,59.93\n-0.1,51.5,London\n"));
+    const PoiFile f = parsePoi(QStringLiteral("# points\n37.6173,55.7558,\"Red \"\"Square\"\", "
+                                              "Moscow\"\r\n\n30.33,59.93\n-0.1,51.5,London\n"));
     ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
     ASSERT_EQ(f.points.size(), 3);
     EXPECT_EQ(f.points[0].name, QStringLiteral("Red \"Square\", Moscow"));

@@ -16,12 +16,13 @@ ChildMarkerTable points(const QString& quote = QStringLiteral("\"")) {
 const QStringList kFields{QStringLiteral("name"), QStringLiteral("note")};
 
 QList<ChildMarker> workedExample() {
-    ChildMarker added{-1, 55.7558261, 37.6173, false, false, false, kFields,
-                      {QStringLiteral("North gate"), nullMarkerValue()}};
+    ChildMarker added{
+        -1,    55.7558261, 37.6173, false,
+        false, false,      kFields, {QStringLiteral("North gate"), nullMarkerValue()}};
     ChildMarker deleted{5, 1, 2, true, false, false, kFields, {QStringLiteral("a"), 1.5}};
     ChildMarker moved{7, 55.1, 37.2, false, true, false, kFields, {QStringLiteral("b"), 2.0}};
-    ChildMarker edited{9, 3, 4, false, false, true, kFields,
-                       {QStringLiteral("O'Brien"), nullMarkerValue()}};
+    ChildMarker edited{9,     3,    4,       false,
+                       false, true, kFields, {QStringLiteral("O'Brien"), nullMarkerValue()}};
     return {added, deleted, moved, edited};
 }
 
@@ -74,8 +75,9 @@ TEST(ChildMarkerSql, NewMarkerWithoutFormStoresPositionAndParentOnly) {
 
 TEST(ChildMarkerSql, CoordinatesRoundToSixDecimalsHalvesAwayFromZero) {
     const std::pair<double, const char*> cases[] = {
-        {55.7558261, "55.755826"}, {37.6173, "37.6173"},     {1.0000005, "1.000001"},
-        {-1.0000005, "-1.000001"}, {-0.0000004, "0"},        {0, "0"},
+        {55.7558261, "55.755826"}, {37.6173, "37.6173"},
+        {1.0000005, "1.000001"},   {-1.0000005, "-1.000001"},
+        {-0.0000004, "0"},         {0, "0"},
         {179.9999999, "180"},      {-89.123456789, "-89.123457"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(coordinateSql(value), QString::fromLatin1(text)) << value;
@@ -94,7 +96,12 @@ TEST(ChildMarkerSql, ValuesAreWrittenByKind) {
 
 TEST(ChildMarkerSql, EmptyValueIsNullInANewRowAndLeavesAStoredColumnAlone) {
     ChildMarker added{-1, 1, 2, false, false, false, {QStringLiteral("open")}, {QVariant()}};
-    ChildMarker edited{6, 1, 2, false, false, true,
+    ChildMarker edited{6,
+                       1,
+                       2,
+                       false,
+                       false,
+                       true,
                        {QStringLiteral("open"), QStringLiteral("name")},
                        {QVariant(), QStringLiteral("x")}};
     const ChildMarkerStatements s =
