@@ -303,7 +303,8 @@ QString fillMarkerInfo(const QString& templ, const map::MapMarker& marker, const
         text.remove(QLatin1Char('\r'));
         text.remove(QLatin1Char('\n'));
         text.replace(QLatin1Char('{') + marker.arrayFields[i] + QLatin1Char('}'),
-                     markerValueText(marker.arrayValues[i], decimalSeparator), Qt::CaseInsensitive);
+                     markerValueText(marker.arrayValues[i], decimalSeparator).toHtmlEscaped(),
+                     Qt::CaseInsensitive);
     }
     text.replace(QLatin1Char('{') + latField + QLatin1Char('}'),
                  markerValueText(marker.latitude, decimalSeparator));

@@ -197,7 +197,8 @@ private:
 
 // The info-window text of `marker` from `templ`: for each value in order, carriage returns and
 // line feeds are removed from the text and "{column}" (letter case ignored) is replaced by the
-// value's text (empty for null); then "{<latField>}" and "{<lngField>}" by the coordinates
+// value's text (empty for null), escaped for HTML: stored data shows as text and cannot add
+// markup or links to the window; then "{<latField>}" and "{<lngField>}" by the coordinates
 // with `decimalSeparator`, and "{id}" by dbID.
 QString fillMarkerInfo(const QString& templ, const map::MapMarker& marker, const QString& latField,
                        const QString& lngField, QChar decimalSeparator);

@@ -1,6 +1,7 @@
 #include "controls/map/TileLoader.h"
 
 #include "controls/map/MapServices.h"
+#include "core/Dialogs.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -52,6 +53,12 @@ const QImage* TileLoader::tile(const TileKey& key) {
     if (const auto cached = disk_->read(key, QDateTime::currentDateTimeUtc());
         cached && !cached->stale && remember(k, cached->data))
         return memory_.object(k);
+    if (!dialogs().interactive()) {
+        // A run without a person (headless, batch) downloads nothing: nobody sees the tiles,
+        // and tile services ask not to be fetched from by unattended programs.
+        failedAt_.insert(k, QDateTime::currentDateTimeUtc());
+        return nullptr;
+    }
     start(key);
     return nullptr;
 }

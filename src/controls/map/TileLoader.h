@@ -4,7 +4,8 @@
 // A tile asked for and not in memory comes from the disk cache when it is fresh, else from the
 // server (one download per tile at a time); when the server cannot be reached a stale copy
 // from the disk cache is used, else the tile counts as failed for half a minute (the view
-// draws it grey with a note).
+// draws it grey with a note). Runs without a person (Dialogs::interactive() false) only read
+// the disk cache.
 #pragma once
 
 #include "controls/map/MapMath.h"

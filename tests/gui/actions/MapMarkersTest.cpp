@@ -309,6 +309,7 @@ TEST(MapMenu, MarkerAtAnAddressLandsWhereTheGeocoderSays) {
     ScopedScriptedDialogs dialogs;
     auto* map = p.control<TdbMap>("frmShop", "map");
     map->setGeocoderUrl(server.baseUrl());
+    map->setTileUrlTemplate(server.tileTemplate()); // nothing from outside, tiles included
     map->AddMarker(1, 2, 0, QString());
     dialogs->inputAnswers.enqueue(QStringLiteral("Red Square, Moscow"));
     map->SetMarkerAtAddress();
@@ -362,6 +363,80 @@ TEST(MapInfoWindow, TemplateIsFilledFromTheMarkersValuesWithoutRegardToCase) {
     map->setMarkerInfoHTML(QStringLiteral("#{id}\r\n{name}"));
     const int j = map->AddMarker(1, 2, 42, QString());
     EXPECT_EQ(map->markerInfoText(j), QStringLiteral("#42\r\n{name}"));
+    // Stored values are text in the window, never markup.
+    map->markerList()[j].arrayFields = {QStringLiteral("name")};
+    map->markerList()[j].arrayValues = {QStringLiteral("<a href=\"file:///etc\">x</a> & y")};
+    EXPECT_EQ(map->markerInfoText(j),
+              QStringLiteral("#42&lt;a href=&quot;file:///etc&quot;&gt;x&lt;/a&gt; &amp; y"));
+}
+
+} // namespace
+
+namespace {
+
+const QByteArray kPlaceTables = R"(
+[places]
+-name=TEXT
+_lat=REAL
+_lng=REAL
+_label=TEXT
+_rating=INTEGER
+)";
+
+const QByteArray kPlaceForms = R"(
+<frmMain Caption="Places">
+  <TdbStringGrid Name="grdPlaces" dbGeneralTable="places" dbListFields="places.name"
+                 dbAutoExecute="True"/>
+  <TdbButton Name="btnOpen" dbActionType="adbShowRecord" dbFormName="frmPlace"
+             dbResultControl="grdPlaces"/>
+</frmMain>
+<frmPlace Caption="Place">
+  <TdbEdit Name="edName" dbTable="places" dbField="name"/>
+  <TdbMap Name="map" dbTable="places" dbFieldLatitude="lat" dbFieldLongitude="lng"
+          FormMarker="frmLabel"/>
+  <TdbButton Name="btnSave" dbActionType="adbSaveRecord" dbGeneralTable="places"
+             dbListControls="edName,map"/>
+</frmPlace>
+<frmLabel Caption="Label">
+  <TdbEdit Name="edLabel" dbTable="places" dbField="label"/>
+  <TdbEdit Name="edRating" dbTable="places" dbField="rating"/>
+  <TdbButton Name="btnSave" dbActionType="adbSaveRecord" dbGeneralTable="places"
+             dbListControls="edLabel,edRating"/>
+</frmLabel>
+)";
+
+// A map on the record's own table: the shown marker carries the marker form's columns of the
+// row, the form edits them, and the record's save writes the position and those values.
+TEST(MapSingleMarker, MarkerFormValuesTravelWithTheRecordsOwnMarker) {
+    ProjectHarness p(kPlaceForms, kPlaceTables);
+    ASSERT_TRUE(p.ok()) << p.error.toStdString();
+    ASSERT_TRUE(p.db().execute(QStringLiteral("INSERT INTO places (id, name, lat, lng, label, "
+                                              "rating) VALUES (3, 'Gate', 52.5, 13.4, 'old', 2)")));
+    auto* grid = p.control<TdbStringGridEx>("frmMain", "grdPlaces");
+    grid->dbExecute();
+    grid->setdbItemID(3);
+    p.modalSteps.push_back([&](TAForm&) {
+        auto* map = p.control<TdbMap>("frmPlace", "map");
+        EXPECT_FALSE(map->ManyMarkers());
+        ASSERT_EQ(map->markerCount(), 1);
+        EXPECT_EQ(map->markers()[0].dbID, 0);
+        EXPECT_EQ(map->MarkerFields, QStringList({"label", "rating"}));
+        p.modalSteps.push_back([&](TAForm&) {
+            auto* label = p.control<TdbEdit>("frmLabel", "edLabel");
+            EXPECT_EQ(label->text(), QStringLiteral("old"));
+            label->setText(QStringLiteral("new"));
+            p.click("frmLabel", "btnSave");
+        });
+        map->OnGoogleMarkerDblClick(0);
+        EXPECT_TRUE(map->markers()[0].DataChanged);
+        map->OnGoogleMarkerDragEnd(0, 52.5162749, 13.3777041);
+        p.click("frmPlace", "btnSave");
+    });
+    p.click("frmMain", "btnOpen");
+    EXPECT_EQ(p.value("SELECT label FROM places WHERE id=3"), QStringLiteral("new"));
+    EXPECT_EQ(p.value("SELECT rating FROM places WHERE id=3"), QStringLiteral("2"));
+    EXPECT_EQ(p.value("SELECT lat FROM places WHERE id=3"), QStringLiteral("52.516275"));
+    EXPECT_EQ(p.value("SELECT lng FROM places WHERE id=3"), QStringLiteral("13.377704"));
 }
 
 } // namespace

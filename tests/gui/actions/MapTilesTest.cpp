@@ -6,6 +6,7 @@
 #include "controls/TdbMap.h"
 #include "controls/map/MapServices.h"
 #include "controls/map/TileLoader.h"
+#include "core/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ bool waitForTiles(map::MapView& view) {
 
 TEST(MapTiles, TilesAreDrawnAndASecondStartDrawsFromTheDiskCache) {
     ASSERT_TRUE(kCacheHome);
+    ScopedScriptedDialogs person; // tiles are downloaded only when someone looks
     LocalMapServer server;
     map::MapView view;
     view.setTileUrlTemplate(server.tileTemplate());
@@ -66,7 +68,23 @@ TEST(MapTiles, TilesAreDrawnAndASecondStartDrawsFromTheDiskCache) {
     EXPECT_EQ(second.grab().toImage(), first);
 }
 
+TEST(MapTiles, HeadlessRunsDownloadNoTiles) {
+    LocalMapServer server;
+    map::MapView view;
+    view.setTileUrlTemplate(server.tileTemplate());
+    view.resize(200, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view.repaint();
+            return view.tilesUnavailable();
+        },
+        5000));
+    EXPECT_EQ(server.tileRequests, 0);
+}
+
 TEST(MapTiles, WithoutAServerTheMapIsGreyWithANoteAndMarkersStillShow) {
+    ScopedScriptedDialogs person;
     map::MapView view;
     view.setTileUrlTemplate(QStringLiteral("http://127.0.0.1:9/tiles/{z}/{x}/{y}.png"));
     view.resize(320, 240);
@@ -132,6 +150,7 @@ TEST(MapTiles, PanAndZoomByMouseWheelAndKeys) {
 }
 
 TEST(MapTiles, ScreenshotOfAFormWithMarkers) {
+    ScopedScriptedDialogs person;
     LocalMapServer server;
     QWidget form;
     form.setWindowTitle(QStringLiteral("Shops"));
