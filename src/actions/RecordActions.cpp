@@ -2,6 +2,7 @@
 
 #include "actions/ControlAccess.h"
 #include "actions/GridEditActions.h"
+#include "actions/MapMarkers.h"
 #include "actions/SqlPlaceholders.h"
 #include "actions/TreeFormEditing.h"
 #include "controls/TdbButton.h"
@@ -29,6 +30,8 @@ RecordActions& recordActions() {
     Q_UNUSED(gridsHooked);
     static const bool treesHooked = (installTreeHooks(), true);
     Q_UNUSED(treesHooked);
+    static const bool mapsHooked = (installMapHooks(), true);
+    Q_UNUSED(mapsHooked);
     return instance;
 }
 

@@ -8,8 +8,8 @@
 // click; a nested click (a save triggered by a new-record button) re-enters OnButtonClick.
 //
 // The layer sits below the application, so what it needs from the main form and from later
-// layers (the list of forms, modal display, balloon hints, reports, the spreadsheet export,
-// maps) reaches it through the hooks below. Hooks left empty fall back to plain behaviour that
+// layers (the list of forms, modal display, balloon hints, reports, the spreadsheet export)
+// reaches it through the hooks below. Hooks left empty fall back to plain behaviour that
 // works headless: the forms of the process, a local modal event loop, no balloon.
 //
 // Record state: a form's save button holds the edited record's id in dbGeneralTableId (-1 for
@@ -37,7 +37,6 @@ class Connection;
 class TAForm;
 class TdbButton;
 class TdbComboBox;
-class TdbMap;
 
 class RecordActions {
 public:
@@ -59,11 +58,6 @@ public:
     std::function<bool(const ReportRequest& request)> runReport;
     // adbGridToExcel; false stops the click.
     std::function<bool(TdbButton& button, TAForm& form)> exportGridToExcel;
-    // Maps (until the map control saves itself): the coordinate and marker columns of a map
-    // without ManyMarkers, and the saving of child markers of a map with ManyMarkers.
-    std::function<QList<SaveField>(TdbMap& map, bool insert)> mapSaveFields;
-    std::function<void(TdbMap& map, const QString& keyColumn, qint64 id)> saveChildMarkers;
-    std::function<void(TdbMap& map, const QString& mainTable, qint64 id)> showMapRecord;
 
     // Sees every statement the actions compose (save, delete, SQL button, show query, child
     // combo box lists) just before it runs: a trace for debugging and for tests.

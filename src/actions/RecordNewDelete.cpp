@@ -1,6 +1,7 @@
 // New record (adbNewRecord, NewRecordPrepare), delete (adbDelete) and the required-field check
 // (CheckNotNull) that stops a save.
 #include "actions/ControlAccess.h"
+#include "actions/MapMarkers.h"
 #include "actions/RecordActions.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
@@ -116,9 +117,11 @@ void RecordActions::NewRecordPrepare(TAForm* form, const QString& parentTable, q
             clearStoredFile(*file);
         } else if (auto* map = qobject_cast<TdbMap*>(w)) {
             map->clearMarkers(); // a new record has no position yet
-            map->setProperty("ManyMarkers",
-                             !ownTable.isEmpty() &&
-                                 FieldExists(map->dbTable(), QStringLiteral("id_") + ownTable));
+            if (!map->FormMarker().isEmpty())
+                if (TAForm* markerForm = formByName(map->FormMarker()))
+                    findMarkerFields(*map, markerForm);
+            map->setManyMarkers(!ownTable.isEmpty() &&
+                                FieldExists(map->dbTable(), QStringLiteral("id_") + ownTable));
         } else if (auto* counter = qobject_cast<TdbEditCount*>(w)) {
             if (!counter->dbTable().isEmpty())
                 counter->setText(QString::number(NextCounterValue(
@@ -222,8 +225,7 @@ bool RecordActions::CheckNotNull(TAForm* form, const QStringList& controls) {
         } else if (auto* file = qobject_cast<TdbFileToDatabase*>(w)) {
             fails = file->dbFileName().isEmpty() && IsRequiredField(table, field);
         } else if (auto* map = qobject_cast<TdbMap*>(w)) {
-            fails = !map->property("ManyMarkers").toBool() &&
-                    map->property("MarkerCount").toInt() == 0 &&
+            fails = !map->ManyMarkers() && map->property("MarkerCount").toInt() == 0 &&
                     (IsRequiredField(map->dbTable(), map->dbFieldLatitude()) ||
                      IsRequiredField(map->dbTable(), map->dbFieldLongitude()));
         }

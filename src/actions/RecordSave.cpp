@@ -1,6 +1,7 @@
 // The save of a form's bound controls (adbSaveRecord): one INSERT or UPDATE of the button's
 // table, with pictures and stored files bound as blob parameters.
 #include "actions/ControlAccess.h"
+#include "actions/MapMarkers.h"
 #include "actions/RecordActions.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
@@ -279,22 +280,14 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
             if (map->dbTable().isEmpty() || map->dbFieldLatitude().isEmpty() ||
                 map->dbFieldLongitude().isEmpty())
                 continue;
-            if (map->property("ManyMarkers").toBool()) {
-                if (!insert && saveChildMarkers)
+            if (map->ManyMarkers()) {
+                // The markers are rows of their own table: stored before the record's UPDATE,
+                // or after its INSERT (they need the new id).
+                if (!insert && map->markerCount() > 0)
                     saveChildMarkers(*map, QStringLiteral("id_") + table, b.dbGeneralTableId());
                 c.markerMaps.append(map);
-            } else if (mapSaveFields) {
-                c.fields += mapSaveFields(*map, insert);
-            } else if (map->markers().isEmpty()) {
-                // A map without markers has no position to store.
-                c.fields << plainField(map->dbFieldLatitude(), QStringLiteral("NULL"))
-                         << plainField(map->dbFieldLongitude(), QStringLiteral("NULL"));
             } else {
-                // The first marker is the record's position (shown from it, or placed).
-                const TdbMap::Marker& m = map->markers().first();
-                c.fields << plainField(map->dbFieldLatitude(), QString::number(m.latitude, 'g', 17))
-                         << plainField(map->dbFieldLongitude(),
-                                       QString::number(m.longitude, 'g', 17));
+                c.fields += singleMarkerSaveFields(*map);
             }
         }
     }
@@ -330,9 +323,8 @@ bool RecordActions::doSave(TdbButton& b, TAForm& f) {
         LastSavedTable = table;
         FillDictionaries(table);
         setFormHint(&f, table);
-        if (saveChildMarkers)
-            for (TdbMap* map : c.markerMaps)
-                saveChildMarkers(*map, QStringLiteral("id_") + table, id);
+        for (TdbMap* map : c.markerMaps)
+            saveChildMarkers(*map, QStringLiteral("id_") + table, id);
         if (b.dbDoCloseForm()) {
             b.setdbParentTable(QString());
             b.setdbParentTableId(-1);

@@ -1,6 +1,7 @@
 // Showing a record (adbShowRecord, FillForm, FillForm2, TAForm.ShowRecord): read one row, clear
 // the target form's bound controls, fill them, point its buttons and child grids at the record.
 #include "actions/ControlAccess.h"
+#include "actions/MapMarkers.h"
 #include "actions/RecordActions.h"
 #include "controls/TdbButton.h"
 #include "controls/TdbCheckBox.h"
@@ -22,6 +23,7 @@
 #include "core/rtl/RtlDateTime.h"
 #include "core/rtl/RtlNumbers.h"
 #include "db/DatabaseSession.h"
+#include "db/Schema.h"
 #include "db/SqlErrorBox.h"
 #include "db/StoredPath.h"
 #include "forms/TAForm.h"
@@ -115,6 +117,32 @@ void setDateFromOther(QWidget* form, const QString& name, double value) {
     else if (auto* p = qobject_cast<TdbDateTimePicker*>(other))
         p->setDateTimeValue(
             rtl::ComposeDateTime(rtl::Int(value), timeOfDayOnly(p->dateTimeValue())));
+}
+
+// A map shows the record's own position (a map on the main table), or the record's child
+// markers (a map on a table that points at the record).
+void showMapOfRecord(TdbMap& map, ResultSet* rs, const QStringList& columns, const QString& table,
+                     const QString& mainTable, qint64 id) {
+    if (map.dbTable().isEmpty() || map.dbFieldLatitude().isEmpty() ||
+        map.dbFieldLongitude().isEmpty())
+        return;
+    if (table.compare(mainTable, Qt::CaseInsensitive) == 0) {
+        auto at = [&](const QString& field) -> std::optional<SqlValue> {
+            const int i = matchingColumn(columns, table, field, mainTable);
+            return i < 0 ? std::nullopt : std::optional<SqlValue>(rs->value(i));
+        };
+        showRecordMarker(map, at(map.dbFieldLatitude()).value_or(SqlValue()),
+                         at(map.dbFieldLongitude()).value_or(SqlValue()), at);
+        return;
+    }
+    const QString key = QStringLiteral("id_") + mainTable;
+    map.setManyMarkers(FieldExists(map.dbTable(), key));
+    if (!map.ManyMarkers())
+        return;
+    if (!map.FormMarker().isEmpty())
+        if (TAForm* f = recordActions().formByName(map.FormMarker()))
+            findMarkerFields(map, f);
+    showChildMarkers(map, key, id);
 }
 
 } // namespace
@@ -292,25 +320,7 @@ QString RecordActions::FillForm(qint64 id, TdbButton* button, const QString& gen
                 file->setdbFileIsChanged(false);
                 file->rightButtonAction()->setEnabled(true);
             } else if (auto* map = qobject_cast<TdbMap*>(w)) {
-                if (showMapRecord) {
-                    showMapRecord(*map, mainTable, id);
-                } else if (!map->property("ManyMarkers").toBool()) {
-                    // One marker where the record says, so that saving writes it back.
-                    map->clearMarkers();
-                    const int lat =
-                        matchingColumn(columns, table, map->dbFieldLatitude(), mainTable);
-                    const int lon =
-                        matchingColumn(columns, table, map->dbFieldLongitude(), mainTable);
-                    bool latOk = false, lonOk = false;
-                    if (lat >= 0 && lon >= 0 && !rs->value(lat).isNull() &&
-                        !rs->value(lon).isNull()) {
-                        TdbMap::Marker m;
-                        m.latitude = rs->value(lat).toDouble(&latOk);
-                        m.longitude = rs->value(lon).toDouble(&lonOk);
-                        if (latOk && lonOk)
-                            map->addMarker(m);
-                    }
-                }
+                showMapOfRecord(*map, rs.get(), columns, table, mainTable, id);
             }
         }
     }

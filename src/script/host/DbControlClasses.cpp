@@ -18,7 +18,6 @@
 #include "controls/TdbImage.h"
 #include "controls/TdbImageDataBase.h"
 #include "controls/TdbLabel.h"
-#include "controls/TdbMap.h"
 #include "controls/TdbMemo.h"
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbPageControl.h"
@@ -231,8 +230,7 @@ void registerContainers(QObjectBinding& b) {
                 return Value::fromInt(tabs->indexOf(s));
         return Value::fromInt(-1);
     });
-    b.registry().addClass(QStringLiteral("TWebGMaps"), QStringLiteral("TWinControl"));
-    dbClass<TdbMap>(b, "TdbMap", "TWebGMaps", false);
+    // TdbMap comes with the map classes (registerMapClasses), after the enumerations it uses.
 }
 
 } // namespace

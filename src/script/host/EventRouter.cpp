@@ -12,6 +12,7 @@
 #include "controls/TdbEdit.h"
 #include "controls/TdbEditCount.h"
 #include "controls/TdbFileToDatabase.h"
+#include "controls/TdbMap.h"
 #include "controls/TdbMemo.h"
 #include "controls/TdbMonthCalendar.h"
 #include "controls/TdbPageControl.h"
@@ -252,7 +253,15 @@ void EventRouter::attach(QWidget* control) {
 }
 
 void EventRouter::connectSignals(QWidget* control) {
-    if (auto* edit = qobject_cast<TdbEdit*>(control)) {
+    if (auto* map = qobject_cast<TdbMap*>(control)) {
+        // Every map event with its values; the map's own handling runs after the call.
+        connect(map, &TdbMap::scriptEvent, map,
+                [map](const QString& event, const QVariantList& values) {
+                    const QByteArray name = event.toLatin1();
+                    QVariantList v = values;
+                    route(map, ("On" + name).constData(), ("dbOn" + name).constData(), v);
+                });
+    } else if (auto* edit = qobject_cast<TdbEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, edit, [edit] { editChanged(edit); });
     } else if (auto* count = qobject_cast<TdbEditCount*>(control)) {
         connect(count, &QLineEdit::textChanged, count,

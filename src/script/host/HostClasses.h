@@ -21,6 +21,9 @@ void registerGridClasses(QObjectBinding& b);
 void registerFormClasses(QObjectBinding& b);
 // TMemoLines (the memo's lines as a live list) and TdbMemo.Lines on `memo`.
 void registerMemoLines(QObjectBinding& b, script::ScriptClass& memo);
+// TdbMap's members and the map classes (TMarker, TPolyline, TBounds, the geocoders ...).
+// After the script API, whose enumerations (TMarkerIconColor, TPolygonType) they use.
+void registerMapClasses(QObjectBinding& b);
 // TMediaPlayer. After the script API, whose TMPNotifyValues types NotifyValue.
 void registerMediaPlayerClass(QObjectBinding& b);
 

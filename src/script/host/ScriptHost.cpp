@@ -61,6 +61,7 @@ ScriptHost::ScriptHost() : registry_(&ScriptRegistry::global()), binding_(regist
     host::registerReportClasses(registry_);
     // Widgets the API hands out (Screen.Forms[i]) keep their form's own class and components.
     setScriptApiObjectWrapper([this](QObject* object) { return binding_.wrap(object); });
+    host::registerMapClasses(binding_);
     host::registerMediaPlayerClass(binding_);
     host::registerLibraryClasses(binding_);
     ownedPlayer_ = std::make_unique<host::TMediaPlayer>();

@@ -93,8 +93,31 @@ const std::vector<ClassRow>& classRows() {
                 "UpdateMapPolyline:M ClearPolylines:M GetModifiedMapPolyline:M "
                 "GetModifiedMapPolygon:M AddGeoImage:M CloseAllMarkersInfoWindow:M",
                 "CurrentLocation:P APIChannel:P APIClientID:P APISignature:P "
-                "APIClientAuthURL:P Visible:P FormMarkerName:P"}),
-         true},
+                "APIClientAuthURL:P Visible:P FormMarkerName:P Markers:R Polylines:R "
+                "Polygons:R MapOptions:R"})},
+        {"TMapOptions", "TPersistent", parts({"ZoomMap:P DefaultLatitude:P"})},
+        {"TLocation", "TPersistent", parts({"Latitude:P Longitude:P"})},
+        {"TPolyline", "TPersistent", parts({"Path:R Color:P Width:P Opacity:P Visible:P"})},
+        {"TMapPolygon", "TPersistent",
+         parts({"Path:R PolygonType:P Center:R Radius:P Bounds:R BackgroundColor:P "
+                "BorderColor:P"})},
+        {"TWebGMapsAddress", "TPersistent", parts({"Street:R City:R Country:R"})},
+        {"TBounds", "TPersistent", parts({"Create:C Free:M NorthEast:R SouthWest:R"})},
+        {"TMapLabel", "TPersistent", parts({"OffsetLeft:P OffsetTop:P"})},
+        {"TMarker", "TCollectionItem", parts({"Latitude:P Longitude:P Title:P Index:R"})},
+        {"TPolylineItem", "TCollectionItem", parts({"Polyline:R"})},
+        {"TPathItem", "TCollectionItem", parts({"Latitude:P Longitude:P"})},
+        {"TPolygonItem", "TCollectionItem", parts({"Polygon:R Index:P"})},
+        {"TMarkers", "TCollection", parts({"Add:M Bounds:M Count:R Items:I"})},
+        {"TPolylines", "TCollectionItem", parts({"Add:M Bounds:M Delete:M Count:R Items:I"})},
+        {"TPolygons", "TCollectionItem", parts({"Add:M Bounds:M Delete:M Count:R Items:I"})},
+        {"TPath", "TOwnedCollection", parts({"Add:M Count:R Items:I"})},
+        {"TWebGMapsGeocoding", "TWebGMapsGeocodingService",
+         parts({"Create:C Free:M LaunchGeocoding:M Address:P ResultLatitude:P "
+                "ResultLongitude:P"})},
+        {"TWebGMapsReverseGeocoding", "TWebGMapsGeocodingService",
+         parts({"Create:C Free:M LaunchReverseGeocoding:M Latitude:P Longitude:P "
+                "ResultAddress:R"})},
         {"TAForm", "TForm",
          parts({kFocus, "SetFocusNextControl:M FindComponent:M ShowRecord:M",
                 "ComponentCount:R ControlCount:R Handle:R Scaled:P OnWheel:P",
