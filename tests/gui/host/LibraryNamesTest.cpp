@@ -168,12 +168,12 @@ const std::vector<NameRow>& rows() {
          "o.SaveToFile('a.gif'); o.LoadFromFile('a.gif'); o.AnimationSpeed := 100; "
          "o.Animate := True; i := o.Images.Count; o.Free;"},
         {"TdbStringGridEx", "TNextGrid", "v := o.dbSQLConnection; v := o.dbMySQLConnection;"},
-        // Report classes (the map classes are marked planned until the map lands).
+        // Report and map classes.
         {"TfrxReport", "TComponent",
          "v := o.DataSets; o.DesignReport; b := o.PrepareReport(True); b := o.Export(nil);"},
         {"TfrxPDFExport", "TfrxCustomExportFilter", "v := o;"},
         {"TfrxJPEGExport", "TfrxCustomExportFilter", "o.SeparateFiles := True;"},
-        {"TMarkers", "TCollection", "v := o.Add(1, 2); v := o.Bounds;", true},
+        {"TMarkers", "TCollection", "v := o.Add(1, 2); v := o.Bounds;"},
     };
     return r;
 }
