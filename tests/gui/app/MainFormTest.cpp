@@ -70,17 +70,33 @@ TEST(MainForm, BalloonBringsTheTabSheetToFrontAndFocusesTheControl) {
     EXPECT_EQ(main.focusWidget(), edit);
 }
 
-TEST(MainForm, PicturePackFillsTheNamedImageOnly) {
-    TfrmMainVelmo main;
+namespace {
+
+// A main form named frmMain with an image imgLogo on it.
+TdbImage* addLogo(TfrmMainVelmo& main) {
     main.setObjectName(QStringLiteral("frmMain"));
     auto* logo = new TdbImage(main.clientArea());
     logo->setObjectName(QStringLiteral("imgLogo"));
+    return logo;
+}
+
+// A red picture of 4 by 3 pixels as PNG bytes.
+QByteArray redPng() {
     QImage red(4, 3, QImage::Format_RGB32);
     red.fill(Qt::red);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+TEST(MainForm, PicturePackFillsTheNamedImageOnly) {
+    TfrmMainVelmo main;
+    TdbImage* logo = addLogo(main);
+    const QByteArray png = redPng();
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("graphics.dll"));
@@ -122,15 +138,8 @@ private:
 // 300 MB) is read past, not kept; it is reported, and the pictures after it still load.
 TEST(MainForm, GraphicsPackBombIsSkippedAndReported) {
     TfrmMainVelmo main;
-    main.setObjectName(QStringLiteral("frmMain"));
-    auto* logo = new TdbImage(main.clientArea());
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    QImage red(4, 3, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    TdbImage* logo = addLogo(main);
+    QByteArray png = redPng();
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("graphics.dll"));
