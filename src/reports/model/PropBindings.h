@@ -23,7 +23,9 @@ inline bool readInt(const QString& s, qint64& out) {
     out = s.trimmed().toLongLong(&ok);
     if (!ok) {
         const auto d = parseNumber(s);
-        if (!d)
+        // A number beyond 64 bits (or not finite) does not convert: it is an invalid value,
+        // not a wrapped one.
+        if (!d || !(*d >= -9223372036854775808.0 && *d < 9223372036854775808.0))
             return false;
         out = qint64(*d);
     }

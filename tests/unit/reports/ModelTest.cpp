@@ -151,6 +151,24 @@ TEST(ReportModel, MalformedXmlKeepsWhatWasReadAndNamesTheLine) {
     ASSERT_EQ(bad.problems.size(), 1);
     EXPECT_TRUE(bad.problems[0].message.contains("Left")) << bad.problems[0].message.toStdString();
     EXPECT_EQ(bad.report->find("M")->extraValue("Left"), "abc");
+
+    // A whole number beyond 64 bits is not a value either (it once overflowed the conversion);
+    // a damaged shape is refused with its line before the XML reader spends time on it.
+    const QByteArray huge = "<TfrxReport><TfrxMemoView Name=\"M\" Frame.Typ=\"0" +
+                            QByteArray(110, '8') + "\"/></TfrxReport>";
+    ReadResult big = readReport(huge);
+    ASSERT_EQ(big.problems.size(), 1);
+    EXPECT_TRUE(big.problems[0].message.contains("Frame.Typ"))
+        << big.problems[0].message.toStdString();
+    QByteArray deep = "<TfrxReport>\n";
+    for (int i = 0; i < 300; ++i)
+        deep += "<TfrxMemoView>";
+    ReadResult shape = readReport(deep);
+    ASSERT_EQ(shape.problems.size(), 1);
+    EXPECT_TRUE(shape.problems[0].isError);
+    EXPECT_EQ(shape.problems[0].line, 2);
+    EXPECT_TRUE(shape.problems[0].message.contains("nested more than 256"))
+        << shape.problems[0].message.toStdString();
 }
 
 TEST(ReportModel, BlobsListsAndPictures) {
