@@ -40,9 +40,9 @@ struct Mode {
     const char* name;
 };
 
-class SpecialCharacters : public ::testing::TestWithParam<Mode> {};
+class TextEscaping : public ::testing::TestWithParam<Mode> {};
 
-TEST_P(SpecialCharacters, AreStoredExactlyAndFound) {
+TEST_P(TextEscaping, AreStoredExactlyAndFound) {
     ProjectHarness p(kForms, kTables, GetParam().engine);
     if (p.skipped)
         GTEST_SKIP() << p.error.toStdString();
@@ -116,7 +116,7 @@ TEST_P(SpecialCharacters, AreStoredExactlyAndFound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SpecialCharacters,
+INSTANTIATE_TEST_SUITE_P(Engines, TextEscaping,
                          ::testing::Values(Mode{Engine::Sqlite, "", "Sqlite"},
                                            Mode{Engine::MySql, "", "MySql"},
                                            Mode{Engine::MySql, "NO_BACKSLASH_ESCAPES",
